@@ -1,0 +1,391 @@
+#include "graphics/TBitmap.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "graphics/TCanvas.h"
+
+namespace {
+std::size_t gTileBytesAllocated = 0;
+
+// Pixel value at pixel offset px of a packed row.
+inline std::uint32_t readPacked(const std::uint8_t* row, int px, int bpp) {
+  switch (bpp) {
+    case 1: return (row[px >> 3] >> (7 - (px & 7))) & 1u;
+    case 4: return (row[px >> 1] >> ((px & 1) ? 0 : 4)) & 0xFu;
+    case 8: return row[px];
+    case 16: return row[2 * px] | (row[2 * px + 1] << 8);
+    case 24: {
+      const std::uint8_t* p = row + 3 * px;
+      return p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+    }
+    default: {
+      std::uint32_t v;
+      std::memcpy(&v, row + 4 * px, 4);
+      return v;
+    }
+  }
+}
+
+inline void writePacked(std::uint8_t* row, int px, int bpp, std::uint32_t v) {
+  switch (bpp) {
+    case 1: {
+      const std::uint8_t bit = static_cast<std::uint8_t>(0x80u >> (px & 7));
+      row[px >> 3] = static_cast<std::uint8_t>((v & 1) ? (row[px >> 3] | bit) : (row[px >> 3] & ~bit));
+      break;
+    }
+    case 4: {
+      std::uint8_t& b = row[px >> 1];
+      b = (px & 1) ? static_cast<std::uint8_t>((b & 0xF0) | (v & 0xF))
+                   : static_cast<std::uint8_t>((b & 0x0F) | ((v & 0xF) << 4));
+      break;
+    }
+    case 8: row[px] = static_cast<std::uint8_t>(v); break;
+    case 16:
+      row[2 * px] = static_cast<std::uint8_t>(v);
+      row[2 * px + 1] = static_cast<std::uint8_t>(v >> 8);
+      break;
+    case 24: {
+      std::uint8_t* p = row + 3 * px;
+      p[0] = static_cast<std::uint8_t>(v);
+      p[1] = static_cast<std::uint8_t>(v >> 8);
+      p[2] = static_cast<std::uint8_t>(v >> 16);
+      break;
+    }
+    default: std::memcpy(row + 4 * px, &v, 4); break;
+  }
+}
+
+// Applies value to pixels [x0, x1) of one packed tile row.
+void spanInRow(std::uint8_t* row, int x0, int x1, int bpp, std::uint32_t value, TRop2 rop,
+               std::uint32_t mask) {
+  const bool isXor = rop == TRop2::NotXor;
+  const std::uint32_t k = isXor ? (~value & mask) : value;
+  if (isXor && k == 0) return;
+  switch (bpp) {
+    case 8:
+      if (isXor) {
+        for (int x = x0; x < x1; ++x) row[x] ^= static_cast<std::uint8_t>(k);
+      } else {
+        std::memset(row + x0, static_cast<int>(k), static_cast<std::size_t>(x1 - x0));
+      }
+      return;
+    case 24: {
+      const std::uint8_t b0 = static_cast<std::uint8_t>(k), b1 = static_cast<std::uint8_t>(k >> 8),
+                         b2 = static_cast<std::uint8_t>(k >> 16);
+      std::uint8_t* p = row + 3 * x0;
+      std::uint8_t* end = row + 3 * x1;
+      if (isXor) {
+        for (; p < end; p += 3) { p[0] ^= b0; p[1] ^= b1; p[2] ^= b2; }
+      } else {
+        for (; p < end; p += 3) { p[0] = b0; p[1] = b1; p[2] = b2; }
+      }
+      return;
+    }
+    case 32: {
+      std::uint8_t* p = row + 4 * x0;
+      for (int x = x0; x < x1; ++x, p += 4) {
+        std::uint32_t v;
+        if (isXor) {
+          std::memcpy(&v, p, 4);
+          v ^= k;
+        } else {
+          v = k;
+        }
+        std::memcpy(p, &v, 4);
+      }
+      return;
+    }
+    default:
+      for (int x = x0; x < x1; ++x) {
+        writePacked(row, x, bpp, isXor ? (readPacked(row, x, bpp) ^ k) : k);
+      }
+      return;
+  }
+}
+
+bool validDepth(int bpp) {
+  return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+}
+
+// Expands a field of `bits` bits to 8 bits by repeating its high bits.
+inline int expandField(std::uint32_t v, int bits) {
+  if (bits <= 0) return 0;
+  if (bits >= 8) return static_cast<int>(v >> (bits - 8)) & 0xFF;
+  std::uint32_t out = v << (8 - bits);
+  for (int have = bits; have < 8; have += bits) out |= (v << (8 - bits)) >> have;
+  return static_cast<int>(out & 0xFF);
+}
+
+inline int maskShift(std::uint32_t m) {
+  int s = 0;
+  while (m && !(m & 1)) { m >>= 1; ++s; }
+  return s;
+}
+inline int maskBits(std::uint32_t m) {
+  m >>= maskShift(m);
+  int b = 0;
+  while (m & 1) { m >>= 1; ++b; }
+  return b;
+}
+
+TBitFields effectiveMasks(int bpp, const TBitFields& m) {
+  if (m.present()) return m;
+  if (bpp == 16) return {0x7C00, 0x03E0, 0x001F};
+  return {0xFF0000, 0x00FF00, 0x0000FF};
+}
+}  // namespace
+
+struct TBitmap::Tile {
+  std::unique_ptr<std::uint8_t[]> data;
+};
+
+struct TBitmap::TileTable {
+  std::vector<TilePtr> tiles;  // row-major, tilesX_ × tilesY_
+};
+
+TBitmap::TBitmap() = default;
+
+TBitmap::TBitmap(int width, int height, int bitsPerPixel, std::uint32_t value) {
+  if (!validDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
+  bpp_ = bitsPerPixel;
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  Reallocate(value);
+}
+
+TBitmap::~TBitmap() = default;
+
+std::size_t TBitmap::TileBytesAllocated() { return gTileBytesAllocated; }
+
+TBitmap::TilePtr TBitmap::MakeTile(std::uint32_t value) const {
+  const std::size_t bytes = TileBytes();
+  auto tile = std::make_shared<Tile>();
+  tile->data.reset(new (std::nothrow) std::uint8_t[bytes]);
+  if (!tile->data) throw EOutOfResources();
+  gTileBytesAllocated += bytes;
+  std::uint8_t* row = tile->data.get();
+  const std::size_t rowBytes = TileRowBytes();
+  for (int x = 0; x < kTile; ++x) writePacked(row, x, bpp_, value);
+  for (int y = 1; y < kTile; ++y) std::memcpy(row + y * rowBytes, row, rowBytes);
+  return tile;
+}
+
+void TBitmap::Reallocate(std::uint32_t value) {
+  tilesX_ = width_ > 0 && height_ > 0 ? (width_ + kTile - 1) / kTile : 0;
+  tilesY_ = width_ > 0 && height_ > 0 ? (height_ + kTile - 1) / kTile : 0;
+  auto table = std::make_shared<TileTable>();
+  if (tilesX_ > 0) {
+    TilePtr tile = MakeTile(value & ValueMask());
+    table->tiles.assign(static_cast<std::size_t>(tilesX_) * tilesY_, tile);
+  }
+  table_ = std::move(table);
+}
+
+void TBitmap::SetFormat(int bitsPerPixel, std::vector<std::uint32_t> palette, TBitFields masks,
+                        std::uint32_t value) {
+  if (!validDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
+  bpp_ = bitsPerPixel;
+  if (bpp_ <= 8 && palette.size() > (1u << bpp_)) palette.resize(1u << bpp_);
+  palette_ = bpp_ <= 8 ? std::move(palette) : std::vector<std::uint32_t>{};
+  masks_ = (bpp_ == 16 || bpp_ == 32) ? masks : TBitFields{};
+  Reallocate(value);
+}
+
+void TBitmap::SetSize(int width, int height, std::uint32_t value) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (width == width_ && height == height_) return;
+  const int oldW = width_, oldH = height_, oldTilesX = tilesX_;
+  std::shared_ptr<TileTable> old = table_;
+  width_ = width;
+  height_ = height;
+  Reallocate(value);
+  const int keepW = std::min(oldW, width_), keepH = std::min(oldH, height_);
+  if (keepW <= 0 || keepH <= 0) return;
+  // Whole tiles that stay whole are shared; the rest is copied pixel by pixel.
+  for (int ty = 0; ty * kTile < keepH; ++ty) {
+    for (int tx = 0; tx * kTile < keepW; ++tx) {
+      const bool whole = (tx + 1) * kTile <= keepW && (ty + 1) * kTile <= keepH;
+      const TilePtr& src = old->tiles[static_cast<std::size_t>(ty) * oldTilesX + tx];
+      if (whole) {
+        table_->tiles[static_cast<std::size_t>(ty) * tilesX_ + tx] = src;
+        continue;
+      }
+      for (int y = ty * kTile; y < std::min(keepH, (ty + 1) * kTile); ++y) {
+        const std::uint8_t* srow = src->data.get() + (y % kTile) * TileRowBytes();
+        for (int x = tx * kTile; x < std::min(keepW, (tx + 1) * kTile); ++x) {
+          SetPixelValue(x, y, readPacked(srow, x % kTile, bpp_));
+        }
+      }
+    }
+  }
+}
+
+void TBitmap::Assign(const TBitmap& src) {
+  if (&src == this) return;
+  width_ = src.width_;
+  height_ = src.height_;
+  bpp_ = src.bpp_;
+  tilesX_ = src.tilesX_;
+  tilesY_ = src.tilesY_;
+  palette_ = src.palette_;
+  masks_ = src.masks_;
+  os2_ = src.os2_;
+  table_ = src.table_;
+}
+
+TCanvas& TBitmap::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<TCanvas>(*this);
+  return *canvas_;
+}
+
+TBitmap::TileTable& TBitmap::WritableTable() {
+  if (table_.use_count() > 1) {
+    auto copy = std::make_shared<TileTable>(*table_);
+    table_ = std::move(copy);
+  }
+  return *table_;
+}
+
+TBitmap::Tile& TBitmap::WritableTile(int tx, int ty) {
+  TileTable& table = WritableTable();
+  TilePtr& tile = table.tiles[static_cast<std::size_t>(ty) * tilesX_ + tx];
+  if (tile.use_count() > 1) {
+    const std::size_t bytes = TileBytes();
+    auto copy = std::make_shared<Tile>();
+    copy->data.reset(new (std::nothrow) std::uint8_t[bytes]);
+    if (!copy->data) throw EOutOfResources();
+    gTileBytesAllocated += bytes;
+    std::memcpy(copy->data.get(), tile->data.get(), bytes);
+    tile = std::move(copy);
+  }
+  return *tile;
+}
+
+const std::uint8_t* TBitmap::TileRow(int tx, int y) const {
+  const TilePtr& tile = table_->tiles[static_cast<std::size_t>(y / kTile) * tilesX_ + tx];
+  return tile->data.get() + static_cast<std::size_t>(y % kTile) * TileRowBytes();
+}
+
+std::uint8_t* TBitmap::TileRowForWrite(int tx, int y) {
+  return WritableTile(tx, y / kTile).data.get() + static_cast<std::size_t>(y % kTile) * TileRowBytes();
+}
+
+std::uint32_t TBitmap::PixelValue(int x, int y) const {
+  return readPacked(TileRow(x / kTile, y), x % kTile, bpp_);
+}
+
+void TBitmap::SetPixelValue(int x, int y, std::uint32_t value) {
+  writePacked(TileRowForWrite(x / kTile, y), x % kTile, bpp_, value & ValueMask());
+}
+
+TColor TBitmap::PixelColor(int x, int y) const {
+  if (!Contains(x, y)) return clInvalid;
+  return ValueToColor(PixelValue(x, y));
+}
+
+void TBitmap::FillSpan(int y, int x0, int x1, std::uint32_t value, TRop2 rop) {
+  if (y < 0 || y >= height_) return;
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, width_);
+  if (x0 >= x1) return;
+  value &= ValueMask();
+  if (rop == TRop2::NotXor && (~value & ValueMask()) == 0) return;
+  for (int tx = x0 / kTile; tx * kTile < x1; ++tx) {
+    const int base = tx * kTile;
+    const int a = std::max(x0, base) - base;
+    const int b = std::min(x1, base + kTile) - base;
+    spanInRow(TileRowForWrite(tx, y), a, b, bpp_, value, rop, ValueMask());
+  }
+}
+
+void TBitmap::Fill(std::uint32_t value) { Reallocate(value); }
+
+void TBitmap::ReadRow(int y, std::uint8_t* dst) const {
+  const std::size_t total = RowBytes();
+  const std::size_t per = TileRowBytes();
+  std::size_t done = 0;
+  for (int tx = 0; tx < tilesX_; ++tx) {
+    const std::size_t n = std::min(per, total - done);
+    std::memcpy(dst + done, TileRow(tx, y), n);
+    done += n;
+  }
+}
+
+void TBitmap::WriteRow(int y, const std::uint8_t* src) {
+  const std::size_t total = RowBytes();
+  const std::size_t per = TileRowBytes();
+  std::size_t done = 0;
+  for (int tx = 0; tx < tilesX_; ++tx) {
+    const std::size_t n = std::min(per, total - done);
+    std::memcpy(TileRowForWrite(tx, y), src + done, n);
+    done += n;
+  }
+}
+
+bool TBitmap::SharesPixelsWith(const TBitmap& other) const {
+  if (!table_ || !other.table_) return false;
+  if (table_ == other.table_) return !table_->tiles.empty();
+  for (const TilePtr& a : table_->tiles) {
+    for (const TilePtr& b : other.table_->tiles) {
+      if (a == b) return true;
+    }
+  }
+  return false;
+}
+
+std::size_t TBitmap::DistinctTiles() const {
+  if (!table_) return 0;
+  std::vector<const Tile*> seen;
+  for (const TilePtr& t : table_->tiles) seen.push_back(t.get());
+  std::sort(seen.begin(), seen.end());
+  return static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
+}
+
+std::uint32_t TBitmap::ColorToValue(TColor color) const {
+  const int r = colorRed(color), g = colorGreen(color), b = colorBlue(color);
+  if (bpp_ <= 8) {
+    std::uint32_t best = 0;
+    long bestDist = std::numeric_limits<long>::max();
+    for (std::size_t i = 0; i < palette_.size(); ++i) {
+      const int pr = (palette_[i] >> 16) & 0xFF, pg = (palette_[i] >> 8) & 0xFF, pb = palette_[i] & 0xFF;
+      const long d = long(pr - r) * (pr - r) + long(pg - g) * (pg - g) + long(pb - b) * (pb - b);
+      if (d < bestDist) {
+        bestDist = d;
+        best = static_cast<std::uint32_t>(i);
+        if (d == 0) break;
+      }
+    }
+    return best;
+  }
+  if (bpp_ == 24 || (bpp_ == 32 && !masks_.present())) {
+    return (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
+  }
+  const TBitFields m = effectiveMasks(bpp_, masks_);
+  auto field = [](int channel, std::uint32_t mask) -> std::uint32_t {
+    const int bits = maskBits(mask), shift = maskShift(mask);
+    if (bits == 0) return 0;
+    std::uint32_t v = bits >= 8 ? (static_cast<std::uint32_t>(channel) << (bits - 8))
+                                : (static_cast<std::uint32_t>(channel) >> (8 - bits));
+    return (v << shift) & mask;
+  };
+  return field(r, m.red) | field(g, m.green) | field(b, m.blue);
+}
+
+TColor TBitmap::ValueToColor(std::uint32_t value) const {
+  if (bpp_ <= 8) {
+    if (value >= palette_.size()) return clBlack;
+    const std::uint32_t e = palette_[value];
+    return rgbColor((e >> 16) & 0xFF, (e >> 8) & 0xFF, e & 0xFF);
+  }
+  if (bpp_ == 24 || (bpp_ == 32 && !masks_.present())) {
+    return rgbColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+  }
+  const TBitFields m = effectiveMasks(bpp_, masks_);
+  auto channel = [value](std::uint32_t mask) {
+    return expandField((value & mask) >> maskShift(mask), maskBits(mask));
+  };
+  return rgbColor(channel(m.red), channel(m.green), channel(m.blue));
+}

@@ -1,0 +1,137 @@
+// TBitmap: a device-independent bitmap of 1, 4, 8, 16, 24 or 32 bits per pixel
+// with its colour table or bit-field masks, and the canvas that draws on it.
+//
+// Pixels live in square tiles of kTile × kTile pixels. A bitmap holds a table
+// of references to its tiles, and the table itself is shared too: Assign makes
+// the target share the source's table (no pixel is copied), and the first write
+// to a shared table or tile gives the writer a private copy of just that table
+// or tile. So an undo snapshot costs only the tiles that the next stroke
+// touches, and a new single-colour bitmap costs one tile.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "graphics/Types.h"
+
+class TCanvas;
+
+// Bit-field masks of a 16- or 32-bit bitmap. All zero means the plain layout:
+// 5-5-5 for 16 bits, 8-8-8 in the low three bytes for 32 bits.
+struct TBitFields {
+  std::uint32_t red = 0;
+  std::uint32_t green = 0;
+  std::uint32_t blue = 0;
+  bool present() const { return red | green | blue; }
+  friend bool operator==(const TBitFields&, const TBitFields&) = default;
+};
+
+// How a pen writes a pixel value.
+enum class TRop2 : std::uint8_t {
+  Copy,    // the pen value replaces the pixel
+  NotXor,  // the pixel becomes ~(pixel ^ pen), within the pixel's bits
+};
+
+class TBitmap {
+ public:
+  static constexpr int kTile = 64;
+
+  // An empty 0 × 0 bitmap of 24 bits per pixel.
+  TBitmap();
+  // A bitmap of the given size and depth whose every pixel value is `value`.
+  TBitmap(int width, int height, int bitsPerPixel = 24, std::uint32_t value = 0);
+  ~TBitmap();
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ <= 0 || height_ <= 0; }
+  int BitsPerPixel() const { return bpp_; }
+  const std::vector<std::uint32_t>& Palette() const { return palette_; }  // 0x00RRGGBB
+  const TBitFields& Masks() const { return masks_; }
+  bool Os2Header() const { return os2_; }
+  void SetOs2Header(bool os2) { os2_ = os2; }
+
+  // Changes the pixel format; the pixels become `value` everywhere. The colour
+  // table is kept as given (it may be shorter than 2^bpp).
+  void SetFormat(int bitsPerPixel, std::vector<std::uint32_t> palette = {}, TBitFields masks = {},
+                 std::uint32_t value = 0);
+  // Changes the size; the pixels that remain keep their values, new ones get `value`.
+  void SetSize(int width, int height, std::uint32_t value = 0);
+  void SetWidth(int width, std::uint32_t value = 0) { SetSize(width, height_, value); }
+  void SetHeight(int height, std::uint32_t value = 0) { SetSize(width_, height, value); }
+
+  // Makes this bitmap equal to src (size, format, colour table, masks, pixels)
+  // and independent of it, sharing storage until one of the two is written.
+  // The canvas of this bitmap and its drawing state stay.
+  void Assign(const TBitmap& src);
+
+  // The canvas that draws on this bitmap, made on first use; it lives as long
+  // as the bitmap and keeps its drawing state across Assign.
+  TCanvas& Canvas();
+
+  // Colour <-> pixel value. For colour tables the nearest entry, for 16 bits
+  // and masks each channel truncated; for 24 and 32 bits the value 0x00RRGGBB.
+  std::uint32_t ColorToValue(TColor color) const;
+  TColor ValueToColor(std::uint32_t value) const;
+  std::uint32_t ValueMask() const { return bpp_ >= 32 ? 0xFFFFFFFFu : ((1u << bpp_) - 1); }
+
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  // Pixel values; the point must lie inside the bitmap.
+  std::uint32_t PixelValue(int x, int y) const;
+  void SetPixelValue(int x, int y, std::uint32_t value);
+  // The colour of a pixel, clInvalid outside the bitmap.
+  TColor PixelColor(int x, int y) const;
+
+  // Applies `value` with `rop` to the pixels x0 <= x < x1 of row y, clipped.
+  void FillSpan(int y, int x0, int x1, std::uint32_t value, TRop2 rop);
+  void PutPixel(int x, int y, std::uint32_t value, TRop2 rop) { FillSpan(y, x, x + 1, value, rop); }
+  // Every pixel set to value (shares one tile).
+  void Fill(std::uint32_t value);
+
+  // Whole rows in the packed layout of a BMP row without padding
+  // (RowBytes() bytes, most significant bits first for 1 and 4 bits).
+  std::size_t RowBytes() const { return (static_cast<std::size_t>(width_) * bpp_ + 7) / 8; }
+  void ReadRow(int y, std::uint8_t* dst) const;
+  void WriteRow(int y, const std::uint8_t* src);
+
+  // Direct tile access for the rasterisers' fast paths. A tile row holds
+  // kTile pixels (TileRowBytes() bytes) of tile column tx; pixels past the
+  // bitmap's right edge are padding.
+  int TileColumns() const { return tilesX_; }
+  std::size_t TileRowBytes() const { return static_cast<std::size_t>(kTile) * bpp_ / 8; }
+  const std::uint8_t* TileRow(int tx, int y) const;
+  std::uint8_t* TileRowForWrite(int tx, int y);
+
+  // For tests and memory accounting: whether the two bitmaps share any pixel
+  // storage, and how many distinct tiles this bitmap refers to.
+  bool SharesPixelsWith(const TBitmap& other) const;
+  std::size_t DistinctTiles() const;
+  // Total bytes of tile storage ever copied or created, for tests of sharing.
+  static std::size_t TileBytesAllocated();
+
+ private:
+  struct Tile;
+  struct TileTable;
+  using TilePtr = std::shared_ptr<Tile>;
+
+  std::size_t TileBytes() const { return TileRowBytes() * kTile; }
+  TilePtr MakeTile(std::uint32_t value) const;
+  TileTable& WritableTable();
+  Tile& WritableTile(int tx, int ty);
+  void Reallocate(std::uint32_t value);
+
+  int width_ = 0;
+  int height_ = 0;
+  int bpp_ = 24;
+  int tilesX_ = 0;
+  int tilesY_ = 0;
+  std::vector<std::uint32_t> palette_;
+  TBitFields masks_;
+  bool os2_ = false;
+  std::shared_ptr<TileTable> table_;
+  std::unique_ptr<TCanvas> canvas_;
+};

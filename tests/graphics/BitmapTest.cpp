@@ -1,0 +1,101 @@
+// The bitmap's storage: formats, colour mapping and copy-on-write sharing.
+#include <gtest/gtest.h>
+
+#include "graphics/TBitmap.h"
+#include "graphics/TCanvas.h"
+
+TEST(Bitmap, AssignSharesUntilEitherSideIsWritten) {
+  TBitmap picture(300, 200, 24, 0xFFFFFF);
+  picture.SetPixelValue(5, 5, 0x123456);
+  const std::size_t before = TBitmap::TileBytesAllocated();
+  TBitmap snapshot;
+  snapshot.Assign(picture);
+  EXPECT_EQ(TBitmap::TileBytesAllocated(), before) << "Assign must not copy pixels";
+  EXPECT_TRUE(snapshot.SharesPixelsWith(picture));
+
+  picture.SetPixelValue(5, 5, 0xABCDEF);
+  EXPECT_EQ(snapshot.PixelValue(5, 5), 0x123456u);
+  EXPECT_EQ(picture.PixelValue(5, 5), 0xABCDEFu);
+  // Only the written tile was copied; the rest is still shared.
+  EXPECT_EQ(TBitmap::TileBytesAllocated() - before, picture.TileRowBytes() * TBitmap::kTile);
+  EXPECT_TRUE(snapshot.SharesPixelsWith(picture));
+
+  snapshot.FillSpan(150, 0, 300, 0, TRop2::Copy);
+  EXPECT_EQ(picture.PixelValue(299, 150), 0xFFFFFFu);
+  EXPECT_EQ(snapshot.PixelValue(299, 150), 0u);
+}
+
+TEST(Bitmap, AssignTakesFormatPaletteAndSizeButKeepsCanvas) {
+  TBitmap src;
+  src.SetFormat(8, {0x000000, 0xFF0000, 0x00FF00});
+  src.SetSize(10, 7, 2);
+  TBitmap dst(3, 3);
+  TCanvas& canvas = dst.Canvas();
+  canvas.Pen.Width = 9;
+  dst.Assign(src);
+  EXPECT_EQ(dst.Width(), 10);
+  EXPECT_EQ(dst.Height(), 7);
+  EXPECT_EQ(dst.BitsPerPixel(), 8);
+  EXPECT_EQ(dst.Palette(), src.Palette());
+  EXPECT_EQ(dst.PixelColor(9, 6), rgbColor(0, 255, 0));
+  EXPECT_EQ(&dst.Canvas(), &canvas);
+  EXPECT_EQ(dst.Canvas().Pen.Width, 9);
+}
+
+TEST(Bitmap, ColourMappingPerFormat) {
+  struct Case {
+    int bpp;
+    TBitFields masks;
+    TColor in;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {24, {}, rgbColor(0x12, 0x34, 0x56), 0x123456},
+      {32, {}, rgbColor(0x12, 0x34, 0x56), 0x123456},
+      {16, {}, rgbColor(0xFF, 0x80, 0x0F), (31u << 10) | (16u << 5) | 1u},
+      {16, {0xF800, 0x07E0, 0x001F}, rgbColor(0xFF, 0x80, 0x0F), (31u << 11) | (32u << 5) | 1u},
+  };
+  for (const Case& c : cases) {
+    TBitmap b;
+    b.SetFormat(c.bpp, {}, c.masks);
+    EXPECT_EQ(b.ColorToValue(c.in), c.value) << c.bpp;
+  }
+  TBitmap pal;
+  pal.SetFormat(4, {0x000000, 0xFFFFFF, 0x800000, 0x0000FF});
+  EXPECT_EQ(pal.ColorToValue(rgbColor(0x70, 0x10, 0x10)), 2u);
+  EXPECT_EQ(pal.ColorToValue(rgbColor(0xF0, 0xF0, 0xF0)), 1u);
+}
+
+TEST(Bitmap, SubBytePixelsAndRowsRoundTrip) {
+  for (int bpp : {1, 4, 8, 16, 24, 32}) {
+    TBitmap b(70, 3, bpp);
+    const std::uint32_t mask = b.ValueMask();
+    for (int x = 0; x < 70; ++x) b.SetPixelValue(x, 1, (x * 2654435761u) & mask);
+    std::vector<std::uint8_t> row(b.RowBytes());
+    b.ReadRow(1, row.data());
+    TBitmap c(70, 3, bpp);
+    c.WriteRow(2, row.data());
+    for (int x = 0; x < 70; ++x) ASSERT_EQ(c.PixelValue(x, 2), (x * 2654435761u) & mask) << bpp << " " << x;
+    EXPECT_EQ(c.PixelValue(69, 1), 0u);
+  }
+}
+
+TEST(Bitmap, NotXorSpanInvertsAndIsItsOwnInverse) {
+  TBitmap b(100, 2, 4, 5);
+  b.FillSpan(0, 10, 90, 0, TRop2::NotXor);  // black pen: invert
+  EXPECT_EQ(b.PixelValue(10, 0), 10u);
+  EXPECT_EQ(b.PixelValue(9, 0), 5u);
+  EXPECT_EQ(b.PixelValue(90, 0), 5u);
+  b.FillSpan(0, 10, 90, 0, TRop2::NotXor);
+  for (int x = 0; x < 100; ++x) ASSERT_EQ(b.PixelValue(x, 0), 5u);
+}
+
+TEST(Bitmap, ResizeKeepsPixelsAndFillsTheRest) {
+  TBitmap b(100, 100, 24, 0x111111);
+  b.SetPixelValue(99, 99, 0x222222);
+  b.SetSize(130, 70, 0xFFFFFF);
+  EXPECT_EQ(b.PixelValue(99, 69), 0x111111u);
+  EXPECT_EQ(b.PixelValue(100, 10), 0xFFFFFFu);
+  b.SetSize(0, 0);
+  EXPECT_TRUE(b.Empty());
+}

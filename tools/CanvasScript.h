@@ -1,0 +1,30 @@
+// The canvas script language of the conformance corpus: a few commands that
+// drive one TCanvas, save what it drew and record pixel colours.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TBitmap;
+
+struct CanvasScriptResult {
+  bool ok = true;
+  std::string error;                    // the first parse or run error, with its line
+  std::vector<std::string> pixelLines;  // one line per getpixel (and per failed load)
+  // Every `save NAME` / `saveclip NAME`: the name and the bitmap as it stood.
+  std::vector<std::pair<std::string, std::shared_ptr<TBitmap>>> saved;
+};
+
+// Loads a picture file for `load`; returns the error message on failure.
+using CanvasScriptLoader =
+    std::function<bool(const std::filesystem::path& path, TBitmap& into, std::string& error)>;
+
+// Runs the script text. Relative load paths are taken from `folder`.
+CanvasScriptResult runCanvasScript(const std::string& text, const std::filesystem::path& folder,
+                                   const CanvasScriptLoader& loader = {});
+
+// The colour table named by a `new` command for 1, 4 and 8 bits.
+std::vector<std::uint32_t> namedPalette(const std::string& name, int bitsPerPixel);
