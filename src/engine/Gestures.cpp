@@ -1,0 +1,43 @@
+// The pointer gestures on the drawing surface. A left press starts a gesture,
+// each move takes the previous preview away and draws the next one, and the
+// left release ends the gesture with the real figure. All drawing goes
+// through kresli.
+
+#include "graphics/TCanvas.h"
+#include "pikolorunit1.h"
+
+#include <QLabel>
+
+void Tfrmpikolor::imgkresleniMouseDown(TMouseButton button, int x, int y) {
+  if (!tazeni && button == mbLeft && rezim != 8) {
+    // Only the drawing tools change the picture, so only they take a snapshot.
+    if (rezim != 7 && rezim != 9 && rezim != 15) ulozzalohu();
+    pocatek = {x, y};
+    posledni = {x, y};
+    tazeni = true;
+  }
+  if (button == mbRight && (rezim == 9 || rezim == 8)) tlbzrusvyberClick();
+}
+
+void Tfrmpikolor::imgkresleniMouseMove(int x, int y) {
+  stbrkresleniPanels[1]->setText(QStringLiteral("X=") + QString::number(x));
+  stbrkresleniPanels[2]->setText(QStringLiteral("Y=") + QString::number(y));
+  TCanvas& c = canvas();
+  c.Pen.Style = psDash;
+  if (tazeni) {
+    c.MoveTo(pocatek.x, pocatek.y);
+    kresli(posledni.x, posledni.y);
+    posledni = {x, y};
+    c.MoveTo(pocatek.x, pocatek.y);
+    kresli(x, y);
+  }
+}
+
+void Tfrmpikolor::imgkresleniMouseUp(TMouseButton button, int x, int y) {
+  if (tazeni && button == mbLeft) {
+    canvas().MoveTo(pocatek.x, pocatek.y);
+    tazeni = false;
+    posledni = {x, y};
+    kresli(x, y);
+  }
+}

@@ -1,0 +1,43 @@
+// The undo history: a stack of up to 999 whole-picture snapshots.
+//
+// A snapshot is a bitmap assigned from the picture. Bitmaps share their pixel
+// tiles until one of them is written, so a push copies no pixels and each
+// step costs only the tiles that the following stroke touches.
+
+#include "graphics/TBitmap.h"
+#include "pikolorunit1.h"
+
+#include <QAction>
+#include <QToolButton>
+
+void Tfrmpikolor::ulozzalohu() {
+  // The snapshot is complete before it is counted, so a failure leaves the
+  // history as it was.
+  auto snapshot = std::make_unique<TBitmap>();
+  snapshot->Assign(imgkresleni->Bitmap());
+  ++pocetzaloh;
+  zalohy[pocetzaloh - 1] = std::move(snapshot);
+  if (pocetzaloh == kSlots) {
+    // Full: the oldest gives way; the slots move down by reference.
+    zalohy[0].reset();
+    for (int k = 1; k < kSlots; ++k) zalohy[k - 1] = std::move(zalohy[k]);
+    pocetzaloh = kSlots - 1;
+  }
+  menuzpet->setEnabled(true);
+  tlbzpet->setEnabled(true);
+}
+
+// The picture's bitmap object stays, and with it its canvas and the canvas's
+// drawing state; only its content is replaced.
+void Tfrmpikolor::menuzpetClick() {
+  if (pocetzaloh > 0 && rezim != 8) {
+    imgkresleni->Bitmap().Assign(*zalohy[pocetzaloh - 1]);
+    imgkresleni->changed();
+    zalohy[pocetzaloh - 1].reset();
+    --pocetzaloh;
+  }
+  if (pocetzaloh == 0) {
+    menuzpet->setEnabled(false);
+    tlbzpet->setEnabled(false);
+  }
+}

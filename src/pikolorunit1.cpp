@@ -1,0 +1,380 @@
+#include "pikolorunit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QToolButton>
+
+#include "graphics/TBitmap.h"
+#include "graphics/TCanvas.h"
+#include "ui/ErrorBox.h"
+
+Tfrmpikolor* frmpikolor = nullptr;
+
+namespace {
+constexpr int kClientWidth = 822;
+constexpr int kClientHeight = 609;
+
+QToolButton* makeToolButton(QWidget* parent, int left, int width, const QString& hint, const QIcon& glyph,
+                            bool enabled) {
+  auto* b = new QToolButton(parent);
+  // The tool bar's edge is 2 pixels wide; the buttons sit centred in what it leaves.
+  b->setGeometry(2 + left, 4, width, 36);
+  b->setIcon(glyph);
+  b->setIconSize(QSize(30, 30));
+  b->setToolTip(hint);
+  b->setAutoRaise(false);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setEnabled(enabled);
+  return b;
+}
+
+QFrame* makeSwatch(QWidget* parent, const QRect& geometry, const QColor& colour, const QString& hint) {
+  auto* p = new QFrame(parent);
+  p->setGeometry(geometry);
+  p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  p->setLineWidth(1);
+  p->setAutoFillBackground(true);
+  QPalette pal = p->palette();
+  pal.setColor(QPalette::Window, colour);
+  p->setPalette(pal);
+  p->setToolTip(hint);
+  p->setFocusPolicy(Qt::NoFocus);
+  return p;
+}
+}  // namespace
+
+Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
+  frmpikolor = this;
+  setWindowTitle(QStringLiteral("Pikolor - Copyright © 2026"));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/pikolor.xpm")));
+  // There is no "MS Sans Serif" here; DejaVu Sans at 11 pixels takes its place.
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(11);
+  setFont(font);
+
+  auto* client = new QWidget(this);
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+
+  createMenus();
+  createToolBar();
+  createControls();
+
+  // The edges cannot be dragged: the window keeps the size of its menu bar
+  // and its client area.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  move(119, 60);
+  tbpero->setFocus();
+
+  FormCreate();
+}
+
+Tfrmpikolor::~Tfrmpikolor() {
+  if (frmpikolor == this) frmpikolor = nullptr;
+}
+
+// Menu bar captions carry access keys chosen to be distinct within each menu.
+void Tfrmpikolor::createMenus() {
+  menuhlavni = menuBar();
+  menuhlavni->setFocusPolicy(Qt::NoFocus);
+
+  auto item = [](QMenu* menu, const QString& caption, const QKeySequence& shortcut = {}) {
+    QAction* a = menu->addAction(caption);
+    a->setShortcut(shortcut);
+    a->setShortcutContext(Qt::WindowShortcut);
+    return a;
+  };
+
+  menusoubor = menuhlavni->addMenu(QStringLiteral("&Soubor"));
+  menuotevri = item(menusoubor, QStringLiteral("&Otevřít"));
+  menuuloz = item(menusoubor, QStringLiteral("&Ulož"));
+  N1 = menusoubor->addSeparator();
+  menukonec = item(menusoubor, QStringLiteral("&Konec"));
+
+  menuupravy = menuhlavni->addMenu(QStringLiteral("&Úpravy"));
+  menuzpet = item(menuupravy, QStringLiteral("&Zpět"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  N3 = menuupravy->addSeparator();
+  menuvyber = item(menuupravy, QStringLiteral("&Vyber oblast"), QKeySequence(Qt::CTRL | Qt::Key_V));
+  menukopiruj = item(menuupravy, QStringLiteral("&Kopíruj"), QKeySequence(Qt::CTRL | Qt::Key_C));
+  menuvloz = item(menuupravy, QStringLiteral("v&lož"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  menuzrusvyber = item(menuupravy, QStringLiteral("Zr&uš výběr"), QKeySequence(Qt::Key_Delete));
+
+  menukresli = menuhlavni->addMenu(QStringLiteral("&Kresli"));
+  menubod = item(menukresli, QStringLiteral("&Bod"));
+  menuusecka = item(menukresli, QStringLiteral("&Úsečku"));
+  menuelipsa = item(menukresli, QStringLiteral("&Elipsa"));
+  menuobdelnik = item(menukresli, QStringLiteral("&Obdélník"));
+  menuvypln = item(menukresli, QStringLiteral("&Výplň"));
+  menuguma = item(menukresli, QStringLiteral("&Guma"));
+  for (QAction* a : {menubod, menuusecka, menuelipsa, menuobdelnik, menuvypln, menuguma}) {
+    a->setCheckable(true);
+  }
+
+  menunapoveda = menuhlavni->addMenu(QStringLiteral("&Nápověda"));
+  menuoprogramu1 = item(menunapoveda, QStringLiteral("&O programu"));
+
+  menuzpet->setEnabled(false);
+  menukopiruj->setEnabled(false);
+
+  wire(menusoubor, menuotevri, &Tfrmpikolor::menuotevriClick);
+  wire(menusoubor, menuuloz, &Tfrmpikolor::menuulozClick);
+  wire(menusoubor, menukonec, &Tfrmpikolor::menukonecClick);
+  wire(menuupravy, menuzpet, &Tfrmpikolor::menuzpetClick);
+  wire(menuupravy, menuvyber, &Tfrmpikolor::menuvyberClick);
+  wire(menuupravy, menukopiruj, &Tfrmpikolor::menukopirujClick);
+  wire(menuupravy, menuvloz, &Tfrmpikolor::menuvlozClick);
+  wire(menuupravy, menuzrusvyber, &Tfrmpikolor::tlbzrusvyberClick);
+  wire(menukresli, menubod, &Tfrmpikolor::menubodClick);
+  wire(menukresli, menuusecka, &Tfrmpikolor::menuuseckaClick);
+  wire(menukresli, menuelipsa, &Tfrmpikolor::menuelipsaClick);
+  wire(menukresli, menuobdelnik, &Tfrmpikolor::menuobdelnikClick);
+  wire(menukresli, menuvypln, &Tfrmpikolor::menuvyplnClick);
+  wire(menukresli, menuguma, &Tfrmpikolor::menugumaClick);
+  wire(menunapoveda, menuoprogramu1, &Tfrmpikolor::menuoprogramu1Click);
+}
+
+void Tfrmpikolor::createToolBar() {
+  for (int i = 0; i < 13; ++i) {
+    // A glyph that is missing shows as an empty button face.
+    imgltoolbar.emplace_back(QStringLiteral(":/glyphs/glyph%1.xpm").arg(i, 2, 10, QLatin1Char('0')));
+  }
+  ToolBar1 = new QFrame(centralWidget());
+  ToolBar1->setGeometry(8, 8, 537, 44);
+  ToolBar1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  ToolBar1->setLineWidth(2);
+
+  tlbotevri = makeToolButton(ToolBar1, 0, 37, QStringLiteral("Otevři soubor"), imgltoolbar[0], true);
+  tlbuloz = makeToolButton(ToolBar1, 37, 41, QStringLiteral("Ulož soubor"), imgltoolbar[1], true);
+  tlbzpet = makeToolButton(ToolBar1, 78, 41, QStringLiteral("Zpět"), imgltoolbar[11], false);
+  tlbvyber = makeToolButton(ToolBar1, 119, 41, QStringLiteral("Vyber oblast pro kopírování"), imgltoolbar[10], true);
+  tlbvloz = makeToolButton(ToolBar1, 160, 41, QStringLiteral("Vlož ze schránky"), imgltoolbar[8], true);
+  tlbzrusvyber = makeToolButton(ToolBar1, 201, 41, QStringLiteral("Zruš výběr"), imgltoolbar[12], true);
+  tlbkopiruj = makeToolButton(ToolBar1, 242, 41, QStringLiteral("Kopíruj do schránky"), imgltoolbar[9], false);
+  tlbtuzka = makeToolButton(ToolBar1, 283, 41, QStringLiteral("Tužka"), imgltoolbar[2], true);
+  tlbusecka = makeToolButton(ToolBar1, 324, 41, QStringLiteral("Úsečka"), imgltoolbar[3], true);
+  tlbelipsa = makeToolButton(ToolBar1, 365, 41, QStringLiteral("Elipsa"), imgltoolbar[4], true);
+  tlbobdelnik = makeToolButton(ToolBar1, 406, 41, QStringLiteral("Obdélník"), imgltoolbar[5], true);
+  tlbvypln = makeToolButton(ToolBar1, 447, 41, QStringLiteral("Výplň"), imgltoolbar[6], true);
+  tlbguma = makeToolButton(ToolBar1, 488, 41, QStringLiteral("Guma"), imgltoolbar[7], true);
+
+  wire(tlbotevri, &Tfrmpikolor::menuotevriClick);
+  wire(tlbuloz, &Tfrmpikolor::menuulozClick);
+  wire(tlbzpet, &Tfrmpikolor::menuzpetClick);
+  wire(tlbvyber, &Tfrmpikolor::menuvyberClick);
+  wire(tlbvloz, &Tfrmpikolor::menuvlozClick);
+  wire(tlbzrusvyber, &Tfrmpikolor::tlbzrusvyberClick);
+  wire(tlbkopiruj, &Tfrmpikolor::menukopirujClick);
+  wire(tlbtuzka, &Tfrmpikolor::menubodClick);
+  wire(tlbusecka, &Tfrmpikolor::menuuseckaClick);
+  wire(tlbelipsa, &Tfrmpikolor::menuelipsaClick);
+  wire(tlbobdelnik, &Tfrmpikolor::menuobdelnikClick);
+  wire(tlbvypln, &Tfrmpikolor::menuvyplnClick);
+  wire(tlbguma, &Tfrmpikolor::menugumaClick);
+}
+
+void Tfrmpikolor::createControls() {
+  QWidget* client = centralWidget();
+
+  tbpero = new QSlider(Qt::Horizontal, client);
+  tbpero->setGeometry(552, 16, 97, 33);
+  tbpero->setRange(0, 15);
+  tbpero->setValue(0);
+  tbpero->setTickPosition(QSlider::TicksBelow);
+  tbpero->setTickInterval(1);
+  tbpero->setPageStep(3);
+  tbpero->setToolTip(QStringLiteral("Tlouštka pera"));
+  // The only control that takes the keyboard focus.
+  tbpero->setFocusPolicy(Qt::StrongFocus);
+
+  pnlvyberbarev = new QFrame(client);
+  pnlvyberbarev->setGeometry(656, 8, 41, 41);
+  pnlvyberbarev->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  pnlvyberbarev->setLineWidth(2);
+  pnlvyberbarev->setToolTip(QStringLiteral("Výběr barev"));
+  // The pen swatch is made last so that it lies above the background swatch.
+  pnlpozadi = makeSwatch(pnlvyberbarev, QRect(16, 16, 17, 17), Qt::white, QStringLiteral("Barva pozadí"));
+  pnlpopredi = makeSwatch(pnlvyberbarev, QRect(8, 8, 17, 17), palette().color(QPalette::ButtonText),
+                          QStringLiteral("Barva pera"));
+  pnlpozadi->installEventFilter(this);
+  pnlpopredi->installEventFilter(this);
+
+  imgkresleni = new ImageControl(client);
+  imgkresleni->setGeometry(8, 56, 809, 529);
+  imgkresleni->onMouseDown = [this](TMouseButton b, int x, int y) { imgkresleniMouseDown(b, x, y); };
+  imgkresleni->onMouseMove = [this](int x, int y) { imgkresleniMouseMove(x, y); };
+  imgkresleni->onMouseUp = [this](TMouseButton b, int x, int y) { imgkresleniMouseUp(b, x, y); };
+  imgkresleni->onClick = [this] { imgkresleniClick(); };
+
+  // Made after the drawing surface, so that it covers a picture too large
+  // for the window.
+  stbrkresleni = new QFrame(client);
+  stbrkresleni->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
+  const int widths[3] = {150, 40, 40};
+  const QString texts[3] = {QStringLiteral("Pikolor verze 1.03"), QStringLiteral("X="), QStringLiteral("Y=")};
+  int left = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new QLabel(texts[i], stbrkresleni);
+    panel->setGeometry(left, 2, widths[i], 19);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setIndent(2);
+    panel->setFocusPolicy(Qt::NoFocus);
+    stbrkresleniPanels[i] = panel;
+    left += widths[i] + 2;
+  }
+}
+
+void Tfrmpikolor::wire(QMenu* menu, QAction* item, void (Tfrmpikolor::*handler)()) {
+  connect(item, &QAction::triggered, this, [this, menu, handler] {
+    // A disabled item never triggers; a shortcut of an enabled item in a
+    // disabled menu must not act either.
+    if (!menu->menuAction()->isEnabled()) return;
+    guarded([&] { (this->*handler)(); });
+  });
+}
+
+void Tfrmpikolor::wire(QToolButton* button, void (Tfrmpikolor::*handler)()) {
+  connect(button, &QToolButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+}
+
+// The swatches are plain panels; a left button released over the one it was
+// pressed on is their click.
+bool Tfrmpikolor::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == pnlpopredi || watched == pnlpozadi) && event->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    auto* panel = static_cast<QWidget*>(watched);
+    if (me->button() == Qt::LeftButton && panel->rect().contains(me->position().toPoint())) {
+      guarded([&] {
+        if (watched == pnlpopredi) {
+          pnlpoprediClick();
+        } else {
+          pnlpozadiClick();
+        }
+      });
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+TCanvas& Tfrmpikolor::canvas() { return imgkresleni->Canvas(); }
+
+// --- Creation and end -------------------------------------------------------
+
+void Tfrmpikolor::FormCreate() {
+  // Asking for the canvas makes the white start picture of the surface's size.
+  imgkresleni->Canvas();
+  rezim = 15;
+  pocetzaloh = 0;
+  barvapozadi = clWhite;
+}
+
+// Ends the program at once: no window is asked whether it may close.
+void Tfrmpikolor::menukonecClick() { QCoreApplication::exit(0); }
+
+// --- Tool commands ----------------------------------------------------------
+
+void Tfrmpikolor::menubodClick() {
+  odznacnastroje();
+  menubod->setChecked(true);
+  rezim = 6;
+}
+
+void Tfrmpikolor::menuuseckaClick() {
+  odznacnastroje();
+  menuusecka->setChecked(true);
+  rezim = 1;
+}
+
+void Tfrmpikolor::menuelipsaClick() {
+  odznacnastroje();
+  menuelipsa->setChecked(true);
+  rezim = 2;
+}
+
+void Tfrmpikolor::menuobdelnikClick() {
+  odznacnastroje();
+  menuobdelnik->setChecked(true);
+  rezim = 3;
+}
+
+void Tfrmpikolor::menuvyplnClick() {
+  odznacnastroje();
+  menuvypln->setChecked(true);
+  rezim = 4;
+}
+
+void Tfrmpikolor::menugumaClick() {
+  odznacnastroje();
+  menuguma->setChecked(true);
+  rezim = 10;
+}
+
+void Tfrmpikolor::odznacnastroje() {
+  for (QAction* a : {menuusecka, menuelipsa, menuobdelnik, menuvypln, menubod, menuguma}) {
+    a->setChecked(false);
+  }
+}
+
+// --- Command layouts --------------------------------------------------------
+
+// The commands of selection mode: only copying leads on. "Vyber oblast"
+// itself stays enabled until the selection has been dragged.
+void Tfrmpikolor::applySelectionLayout() {
+  menukresli->menuAction()->setEnabled(false);
+  for (QToolButton* b : {tlbtuzka, tlbusecka, tlbelipsa, tlbobdelnik, tlbvypln, tlbguma, tlbvloz}) {
+    b->setEnabled(false);
+  }
+  tlbkopiruj->setEnabled(true);
+  tlbvyber->setEnabled(false);
+  tlbzpet->setEnabled(false);
+  menukopiruj->setEnabled(true);
+  menuvloz->setEnabled(false);
+  menuzpet->setEnabled(false);
+}
+
+// Back to the idle command layout, with no tool chosen.
+void Tfrmpikolor::konecvyberu() {
+  menukresli->menuAction()->setEnabled(true);
+  menukopiruj->setEnabled(false);
+  menuvloz->setEnabled(true);
+  menuvyber->setEnabled(true);
+  for (QToolButton* b : {tlbtuzka, tlbusecka, tlbelipsa, tlbobdelnik, tlbvypln, tlbguma, tlbvloz}) {
+    b->setEnabled(true);
+  }
+  tlbkopiruj->setEnabled(false);
+  tlbvyber->setEnabled(true);
+  if (pocetzaloh > 0) {
+    tlbzpet->setEnabled(true);
+    menuzpet->setEnabled(true);
+  }
+  rezim = 15;
+}
+
+// --- Commands still to come -------------------------------------------------
+// Placeholders so that every menu item, button and event is wired now; each
+// moves to the folder of its subject when it is written.
+
+void Tfrmpikolor::menuvyberClick() {}
+void Tfrmpikolor::menukopirujClick() {}
+void Tfrmpikolor::tlbzrusvyberClick() {}
+void Tfrmpikolor::menuvlozClick() {}
+void Tfrmpikolor::imgkresleniClick() {}
+bool Tfrmpikolor::rozmeryschranky() { return false; }
+void Tfrmpikolor::vlozobrazek() {}
+void Tfrmpikolor::menuotevriClick() {}
+void Tfrmpikolor::menuulozClick() {}
+void Tfrmpikolor::pnlpoprediClick() {}
+void Tfrmpikolor::pnlpozadiClick() {}
+void Tfrmpikolor::menuoprogramu1Click() {}

@@ -1,0 +1,159 @@
+// Tfrmpikolor: the main window, its components, its handlers and the editor
+// state. One class whose methods are defined by subject: the window, its
+// creation, "Konec", the tool commands and the command layouts here in
+// pikolorunit1.cpp; drawing, the pointer gestures and the undo history in
+// engine/; selection, copy and paste in clipboard/; open and save in files/.
+//
+// The editor state and the undo history are members of the one window, so a
+// fresh window is a fresh editor. The program has exactly one, `frmpikolor`.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "graphics/Types.h"
+#include "ui/ImageControl.h"
+
+class QAction;
+class QFrame;
+class QIcon;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QSlider;
+class QToolButton;
+class TBitmap;
+class TCanvas;
+
+class Tfrmpikolor : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit Tfrmpikolor(QWidget* parent = nullptr);
+  ~Tfrmpikolor() override;
+
+  // --- Components -------------------------------------------------------
+  QMenuBar* menuhlavni = nullptr;
+  QMenu* menusoubor = nullptr;
+  QAction* menuotevri = nullptr;
+  QAction* menuuloz = nullptr;
+  QAction* N1 = nullptr;
+  QAction* menukonec = nullptr;
+  QMenu* menuupravy = nullptr;
+  QAction* menuzpet = nullptr;
+  QAction* N3 = nullptr;
+  QAction* menuvyber = nullptr;
+  QAction* menukopiruj = nullptr;
+  QAction* menuvloz = nullptr;
+  QAction* menuzrusvyber = nullptr;
+  QMenu* menukresli = nullptr;
+  QAction* menubod = nullptr;
+  QAction* menuusecka = nullptr;
+  QAction* menuelipsa = nullptr;
+  QAction* menuobdelnik = nullptr;
+  QAction* menuvypln = nullptr;
+  QAction* menuguma = nullptr;
+  QMenu* menunapoveda = nullptr;
+  QAction* menuoprogramu1 = nullptr;
+
+  QFrame* ToolBar1 = nullptr;
+  QToolButton* tlbotevri = nullptr;
+  QToolButton* tlbuloz = nullptr;
+  QToolButton* tlbzpet = nullptr;
+  QToolButton* tlbvyber = nullptr;
+  QToolButton* tlbvloz = nullptr;
+  QToolButton* tlbzrusvyber = nullptr;
+  QToolButton* tlbkopiruj = nullptr;
+  QToolButton* tlbtuzka = nullptr;
+  QToolButton* tlbusecka = nullptr;
+  QToolButton* tlbelipsa = nullptr;
+  QToolButton* tlbobdelnik = nullptr;
+  QToolButton* tlbvypln = nullptr;
+  QToolButton* tlbguma = nullptr;
+  // The tool bar glyphs, in the order of their numbers.
+  std::vector<QIcon> imgltoolbar;
+
+  QSlider* tbpero = nullptr;
+  QFrame* pnlvyberbarev = nullptr;
+  QFrame* pnlpopredi = nullptr;
+  QFrame* pnlpozadi = nullptr;
+  ImageControl* imgkresleni = nullptr;
+  QFrame* stbrkresleni = nullptr;
+  // The status bar's panels 0, 1 and 2.
+  std::array<QLabel*, 3> stbrkresleniPanels{};
+
+  // --- Editor state -----------------------------------------------------
+  // rezim: 1 line, 2 ellipse, 3 rectangle, 4 fill, 6 pencil, 7 selecting,
+  // 8 selection made, 9 paste in progress, 10 eraser, 15 idle.
+  int rezim = 0;
+  bool tazeni = false;   // a gesture is in progress
+  TPoint pocatek;        // the gesture's anchor (in paste mode: the clipboard picture's size)
+  TPoint posledni;       // the gesture's last point (in paste mode: the outline's corner)
+  TColor barvapera = clBlack;
+  TColor barvapozadi = 0;
+
+  // --- Undo history -----------------------------------------------------
+  // Slot k (1..1000) is zalohy[k - 1]; slots 1..pocetzaloh hold the
+  // snapshots, oldest first. Slot 1000 is used only inside a push.
+  static constexpr int kSlots = 1000;
+  std::array<std::unique_ptr<TBitmap>, kSlots> zalohy;
+  int pocetzaloh = 0;
+
+  // --- Handlers and routines ---------------------------------------------
+  // Window (pikolorunit1.cpp)
+  void FormCreate();
+  void menukonecClick();
+  // Tool commands and command layouts (pikolorunit1.cpp)
+  void menubodClick();
+  void menuuseckaClick();
+  void menuelipsaClick();
+  void menuobdelnikClick();
+  void menuvyplnClick();
+  void menugumaClick();
+  void odznacnastroje();
+  void applySelectionLayout();
+  void konecvyberu();
+  // Drawing (engine/)
+  void kresli(int x, int y);
+  void kreslivyber(int x, int y);
+  // Pointer gestures (engine/)
+  void imgkresleniMouseDown(TMouseButton button, int x, int y);
+  void imgkresleniMouseMove(int x, int y);
+  void imgkresleniMouseUp(TMouseButton button, int x, int y);
+  // Undo history (engine/)
+  void ulozzalohu();
+  void menuzpetClick();
+  // Selection, copy and paste (clipboard/)
+  void menuvyberClick();
+  void menukopirujClick();
+  void tlbzrusvyberClick();
+  void menuvlozClick();
+  void imgkresleniClick();
+  bool rozmeryschranky();
+  void vlozobrazek();
+  // Open and save (files/)
+  void menuotevriClick();
+  void menuulozClick();
+  // Colours (pikolorunit1.cpp)
+  void pnlpoprediClick();
+  void pnlpozadiClick();
+  // About box
+  void menuoprogramu1Click();
+
+  // The picture's canvas (the bitmap of imgkresleni).
+  TCanvas& canvas();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createMenus();
+  void createToolBar();
+  void createControls();
+  void wire(QMenu* menu, QAction* item, void (Tfrmpikolor::*handler)());
+  void wire(QToolButton* button, void (Tfrmpikolor::*handler)());
+};
+
+extern Tfrmpikolor* frmpikolor;

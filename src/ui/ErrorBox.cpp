@@ -1,0 +1,27 @@
+#include "ui/ErrorBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+std::function<void(const QString&)>& hook() {
+  static std::function<void(const QString&)> h;
+  return h;
+}
+}  // namespace
+
+QString errorBoxText(const QString& message) {
+  if (message.isEmpty() || message.back().unicode() <= u'.') return message;
+  return message + u'.';
+}
+
+void setErrorBoxHook(std::function<void(const QString&)> h) { hook() = std::move(h); }
+
+void showErrorBox(const QString& message) {
+  const QString text = errorBoxText(message);
+  if (hook()) {
+    hook()(text);
+    return;
+  }
+  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Pikolor"), text, QMessageBox::Ok);
+}

@@ -1,0 +1,63 @@
+// The drawing surface: shows the picture's bitmap at 1:1 from its top left
+// corner and turns Qt's mouse events into the press, move, release and click
+// events the editor works with.
+//
+// Event rules the editor relies on:
+// - a press grabs the pointer (Qt's implicit grab), so moves and the release
+//   keep coming while the pointer is outside, with coordinates outside the
+//   picture, negative ones included;
+// - with no button held, moves come while the pointer is over the surface;
+// - a left release inside the surface that follows a left press delivers the
+//   click first and the release second, in one handler run: a click that fails
+//   keeps the release from being delivered;
+// - the second press of a double click is an ordinary press whose release
+//   brings no click.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class TBitmap;
+class TCanvas;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+class ImageControl : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ImageControl(QWidget* parent = nullptr);
+  ~ImageControl() override;
+
+  // The picture's bitmap. A surface that holds none makes one first: white,
+  // of the surface's own size, 24 bits per pixel.
+  TBitmap& Bitmap();
+  TCanvas& Canvas();
+  bool HasBitmap() const { return bitmap_ != nullptr; }
+  // Replaces the picture by another bitmap object (with a canvas of its own)
+  // and takes that bitmap's size.
+  void setBitmap(std::unique_ptr<TBitmap> bitmap);
+  // Schedules a repaint after the bitmap has been drawn on.
+  void changed() { update(); }
+
+  // The event handlers; each is entered through the error guard.
+  std::function<void(TMouseButton, int, int)> onMouseDown;
+  std::function<void(int, int)> onMouseMove;
+  std::function<void(TMouseButton, int, int)> onMouseUp;
+  std::function<void()> onClick;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void press(QMouseEvent* event, bool armsClick);
+
+  std::unique_ptr<TBitmap> bitmap_;
+  // Set by a left press, taken by the left release: that release clicks.
+  bool clickArmed_ = false;
+};
