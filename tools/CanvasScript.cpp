@@ -4,6 +4,7 @@
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "picture/TPicture.h"
 
 namespace {
 const std::uint32_t kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -49,6 +50,21 @@ void need(const std::vector<std::string>& w, std::size_t n) {
   if (w.size() != n) throw ParseError{"'" + w[0] + "' takes " + std::to_string(n - 1) + " arguments"};
 }
 }  // namespace
+
+CanvasScriptLoader pictureFileLoader() {
+  return [](const std::filesystem::path& path, TBitmap& into, std::string& error) {
+    try {
+      into.Assign(*loadPictureFile(path.string()));
+      return true;
+    } catch (const EGraphicsError& e) {
+      // The error box ends a message with a full stop unless it already ends
+      // in a character not above "." (or is empty).
+      error = e.what();
+      if (!error.empty() && static_cast<unsigned char>(error.back()) > '.') error += '.';
+      return false;
+    }
+  };
+}
 
 std::vector<std::uint32_t> namedPalette(const std::string& name, int bpp) {
   const std::size_t n = std::size_t{1} << bpp;

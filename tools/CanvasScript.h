@@ -22,6 +22,10 @@ struct CanvasScriptResult {
 using CanvasScriptLoader =
     std::function<bool(const std::filesystem::path& path, TBitmap& into, std::string& error)>;
 
+// The loader of the program's open command: the picture file read by the
+// loading rules; the error is the text the error box would show.
+CanvasScriptLoader pictureFileLoader();
+
 // Runs the script text. Relative load paths are taken from `folder`.
 CanvasScriptResult runCanvasScript(const std::string& text, const std::filesystem::path& folder,
                                    const CanvasScriptLoader& loader = {});

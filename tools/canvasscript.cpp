@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
     const std::filesystem::path folder = script.parent_path();
     const std::string stem = (folder / script.stem()).string();
-    const CanvasScriptResult r = runCanvasScript(text.str(), folder);
+    const CanvasScriptResult r = runCanvasScript(text.str(), folder, pictureFileLoader());
     for (const auto& [name, bmp] : r.saved) {
       std::ofstream out(stem + "." + name, std::ios::binary | std::ios::trunc);
       writeBmp(*bmp, [&out](const std::uint8_t* d, std::size_t n) {

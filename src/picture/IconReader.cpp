@@ -1,0 +1,133 @@
+#include "picture/IconReader.h"
+
+#include <algorithm>
+
+#include "graphics/TBitmap.h"
+#include "picture/DibFormat.h"
+
+namespace {
+constexpr char kInvalid[] = "Icon image is not valid";
+// Icons are at most 256 pixels square; a little room for odd files, and a
+// bound that keeps a hostile header from asking for much.
+constexpr std::int64_t kMaxIconSide = 4096;
+
+struct Image {
+  std::size_t offset = 0;
+  std::size_t bytes = 0;  // from the offset to the end of the data
+  dib::Header header;
+  int width = 0;
+  int height = 0;
+};
+
+bool isPng(const std::uint8_t* p, std::size_t n) {
+  static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return n >= 8 && std::equal(sig, sig + 8, p);
+}
+}  // namespace
+
+void readIcon(const std::uint8_t* data, std::size_t size, TBitmap& out) {
+  if (size < 6) throw EGraphicsError(dib::kReadError);
+  const unsigned reserved = dib::get16(data), type = dib::get16(data + 2), count = dib::get16(data + 4);
+  // Type 1 is an icon, 2 a cursor, which stores its images the same way.
+  if (reserved != 0 || (type != 1 && type != 2) || count == 0) throw EGraphicsError(kInvalid);
+  if (size - 6 < 16u * count) throw EGraphicsError(dib::kReadError);
+
+  bool found = false;
+  Image best;
+  for (unsigned i = 0; i < count; ++i) {
+    const std::uint8_t* e = data + 6 + 16 * i;
+    const std::uint32_t bytes = dib::get32(e + 8), offset = dib::get32(e + 12);
+    if (offset >= size || size - offset < bytes) throw EGraphicsError(dib::kReadError);
+    Image img;
+    img.offset = offset;
+    img.bytes = size - offset;
+    if (isPng(data + offset, img.bytes)) continue;
+    img.header = dib::readHeader(data, size, offset, kInvalid);
+    const dib::Header& h = img.header;
+    // The stored height covers the colour image and the AND mask below it.
+    if (h.core() || h.rle() || h.width <= 0 || h.width > kMaxIconSide || h.height <= 0 ||
+        h.height % 2 != 0 || h.height / 2 > kMaxIconSide) {
+      throw EGraphicsError(kInvalid);
+    }
+    img.width = static_cast<int>(h.width);
+    img.height = static_cast<int>(h.height / 2);
+    const auto rank = [](const Image& m) {
+      return std::make_pair(std::int64_t{m.width} * m.height, m.header.bitsPerPixel);
+    };
+    if (!found || rank(img) > rank(best)) best = img;
+    found = true;
+  }
+  if (!found) throw EGraphicsError(kInvalid);
+
+  const dib::Header& h = best.header;
+  const int bpp = h.bitsPerPixel, w = best.width, ht = best.height;
+  const std::uint8_t* base = data + best.offset;
+  const std::size_t avail = best.bytes;
+  std::size_t pos = h.size + h.maskBytesAfter;
+  std::vector<std::uint32_t> table;
+  if (bpp <= 8) {
+    const std::size_t most = std::size_t{1} << bpp;
+    const std::size_t entries = (h.colorsUsed == 0 || h.colorsUsed > most) ? most : h.colorsUsed;
+    if (avail - pos < entries * 4) throw EGraphicsError(dib::kReadError);
+    table = dib::readColorTable(base + pos, entries, 4);
+    pos += entries * 4;
+  }
+  const std::size_t stride = static_cast<std::size_t>(dib::strideOf(w, bpp));
+  const std::size_t maskStride = static_cast<std::size_t>(dib::strideOf(w, 1));
+  if (avail - pos < stride * ht) throw EGraphicsError(dib::kReadError);
+  const std::uint8_t* colours = base + pos;
+  pos += stride * ht;
+  if (avail - pos < maskStride * ht) throw EGraphicsError(dib::kReadError);
+  const std::uint8_t* mask = base + pos;
+
+  // The colour image in its own format, to turn its values into colours.
+  TBitmap image;
+  const bool bitFields = h.compression == dib::kBitFields || h.compression == dib::kAlphaBitFields;
+  image.SetFormat(bpp, std::move(table), bitFields ? h.masks : TBitFields{});
+  image.SetSize(w, ht);
+  for (int r = 0; r < ht; ++r) image.WriteRow(ht - 1 - r, colours + r * stride);
+
+  // A 32-bit image whose alpha channel is used ignores its mask.
+  bool alpha = false;
+  if (bpp == 32 && !bitFields) {
+    for (int r = 0; r < ht && !alpha; ++r) {
+      for (int x = 0; x < w; ++x) {
+        if (colours[r * stride + 4 * x + 3] != 0) {
+          alpha = true;
+          break;
+        }
+      }
+    }
+  }
+
+  TBitmap result;
+  result.SetFormat(24);
+  result.SetSize(w, ht);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
+  for (int y = 0; y < ht; ++y) {
+    const std::uint8_t* maskRow = mask + static_cast<std::size_t>(ht - 1 - y) * maskStride;
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t value = image.PixelValue(x, y);
+      const TColor c = image.ValueToColor(value);
+      int r = colorRed(c), g = colorGreen(c), b = colorBlue(c);
+      if (alpha) {
+        // Over white: c·a + 255·(1 − a), rounded.
+        const int a = static_cast<int>(value >> 24);
+        r = (r * a + 255 * (255 - a) + 127) / 255;
+        g = (g * a + 255 * (255 - a) + 127) / 255;
+        b = (b * a + 255 * (255 - a) + 127) / 255;
+      } else if ((maskRow[x >> 3] >> (7 - (x & 7))) & 1) {
+        // Drawn on white, the screen pixel becomes white XOR colour.
+        r ^= 0xFF;
+        g ^= 0xFF;
+        b ^= 0xFF;
+      }
+      std::uint8_t* p = row.data() + 3 * x;
+      p[0] = static_cast<std::uint8_t>(b);
+      p[1] = static_cast<std::uint8_t>(g);
+      p[2] = static_cast<std::uint8_t>(r);
+    }
+    result.WriteRow(y, row.data());
+  }
+  out.Assign(result);
+}

@@ -1,0 +1,257 @@
+#include "picture/TPicture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+
+#include "picture/BmpReader.h"
+#include "picture/BmpWriter.h"
+#include "picture/DibFormat.h"
+#include "picture/IconReader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr char kWriteError[] = "Stream write error";
+// Nothing the readers accept needs more of a file than its largest bitmap
+// plus headers; the rest of a bigger file is not read.
+constexpr std::size_t kMaxReadBytes = dib::kMaxBitmapBytes + (std::size_t{1} << 20);
+
+std::string shownPath(const std::string& path) {
+  std::error_code ec;
+  const fs::path full = fs::absolute(path, ec);
+  return ec ? path : full.string();
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  // Closes now and reports whether the close succeeded.
+  bool close() {
+    const int f = fd;
+    fd = -1;
+    return ::close(f) == 0;
+  }
+};
+
+struct FileData {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+};
+
+FileData readFile(const std::string& path) {
+  // Non-blocking so that a FIFO in the way cannot stall the open.
+  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    throw EGraphicsError("Cannot open file " + shownPath(path));
+  }
+  const std::size_t want = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), kMaxReadBytes);
+  FileData data;
+  data.bytes.reset(new std::uint8_t[std::max<std::size_t>(want, 1)]);
+  while (data.size < want) {
+    const ssize_t n = ::read(file.fd, data.bytes.get() + data.size, want - data.size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EGraphicsError(dib::kReadError);
+    if (n == 0) break;  // the file became shorter meanwhile
+    data.size += static_cast<std::size_t>(n);
+  }
+  return data;
+}
+
+bool isMetafile(const std::uint8_t* d, std::size_t n, bool enhanced) {
+  if (enhanced) {
+    // The header record (type 1) with the signature " EMF".
+    return dib::get32(d) == 1 && dib::get32(d + 4) >= 88 && dib::get32(d + 40) == 0x464D4520;
+  }
+  std::size_t at = 0;
+  if (dib::get32(d) == 0x9AC6CDD7) {  // the placeable header before the metafile header
+    at = 22;
+    if (n < at + 18) return false;
+  }
+  const unsigned type = dib::get16(d + at), words = dib::get16(d + at + 2), version = dib::get16(d + at + 4);
+  return (type == 1 || type == 2) && words == 9 && (version == 0x100 || version == 0x300);
+}
+
+// Writes the file's bytes through a buffer.
+class FileWriter {
+ public:
+  explicit FileWriter(int fd) : fd_(fd) { buffer_.reserve(kBuffer); }
+  void add(const std::uint8_t* d, std::size_t n) {
+    if (buffer_.size() + n > kBuffer) flush();
+    if (n >= kBuffer) {
+      put(d, n);
+    } else {
+      buffer_.insert(buffer_.end(), d, d + n);
+    }
+  }
+  void flush() {
+    put(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBuffer = std::size_t{1} << 20;
+  void put(const std::uint8_t* d, std::size_t n) {
+    while (n > 0) {
+      const ssize_t w = ::write(fd_, d, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) throw EGraphicsError(kWriteError);
+      d += w;
+      n -= static_cast<std::size_t>(w);
+    }
+  }
+  int fd_;
+  std::vector<std::uint8_t> buffer_;
+};
+
+void writeTo(int fd, const TBitmap& bitmap, bool regular) {
+  FileWriter out(fd);
+  writeBmp(bitmap, [&out](const std::uint8_t* d, std::size_t n) { out.add(d, n); });
+  out.flush();
+  // A full disk may show itself only when the data reaches it.
+  if (regular && ::fsync(fd) != 0) throw EGraphicsError(kWriteError);
+}
+
+// The file a name stands for after following symbolic links (at most 40, as
+// the system does); a link that leads nowhere gives the name it leads to.
+fs::path followLinks(fs::path p) {
+  for (int i = 0; i < 40; ++i) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) return p;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return p;
+}
+
+// Writes straight into an existing file or device, emptying it first: for
+// targets that cannot be replaced by a new file.
+void writeInPlace(const TBitmap& bitmap, const fs::path& target, const std::string& shown, bool regular) {
+  Fd file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | (regular ? O_TRUNC : 0)));
+  if (file.fd < 0) throw EGraphicsError("Cannot create file " + shown);
+  const int flags = ::fcntl(file.fd, F_GETFL);
+  if (flags >= 0) ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
+  writeTo(file.fd, bitmap, regular);
+  if (!file.close()) throw EGraphicsError(kWriteError);
+}
+
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+}  // namespace
+
+std::string pictureFileExtension(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t sep = path.find_last_of("/\\:");
+  if (dot == std::string::npos || (sep != std::string::npos && sep > dot)) return {};
+  return path.substr(dot + 1);
+}
+
+std::unique_ptr<TBitmap> loadPictureFile(const std::string& path) {
+  const std::string ext = pictureFileExtension(path);
+  const std::string kind = lower(ext);
+  if (kind != "bmp" && kind != "ico" && kind != "emf" && kind != "wmf") {
+    throw EGraphicsError("Unknown picture file extension (." + ext + ")");
+  }
+  const FileData file = readFile(path);
+  auto bitmap = std::make_unique<TBitmap>();
+  if (kind == "bmp") {
+    readBmp(file.bytes.get(), file.size, *bitmap);
+  } else if (kind == "ico") {
+    readIcon(file.bytes.get(), file.size, *bitmap);
+  } else {
+    const bool enhanced = kind == "emf";
+    if (file.size < (enhanced ? 88u : 18u)) throw EGraphicsError(dib::kReadError);
+    if (!isMetafile(file.bytes.get(), file.size, enhanced)) throw EGraphicsError("Metafile is not valid");
+    throw EGraphicsError(kMetafileMessage);
+  }
+  return bitmap;
+}
+
+void savePictureFile(const TBitmap& bitmap, const std::string& path) {
+  const std::string shown = shownPath(path);
+  const auto cannotCreate = [&shown]() { return EGraphicsError("Cannot create file " + shown); };
+  if (path.empty()) throw cannotCreate();
+  const fs::path target = followLinks(fs::path(path));
+
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) throw cannotCreate();
+    if (!S_ISREG(st.st_mode)) {  // a device or a pipe: written as it is
+      writeInPlace(bitmap, target, shown, false);
+      return;
+    }
+    // A file without any write permission is read-only, even for the
+    // superuser, who could otherwise write anything.
+    if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      throw cannotCreate();
+    }
+  }
+
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  std::string temp = (folder / name).string();
+  Fd file(::mkstemp(temp.data()));
+  if (file.fd < 0) {
+    // A folder that takes no new files, around a file that may be written.
+    if (exists && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+      writeInPlace(bitmap, target, shown, true);
+      return;
+    }
+    throw cannotCreate();
+  }
+  try {
+    ::fcntl(file.fd, F_SETFD, FD_CLOEXEC);
+    if (exists) {
+      // Keep the replaced file's owner (where allowed) and permissions.
+      if (::fchown(file.fd, st.st_uid, st.st_gid) != 0) {
+        // Not the owner's to give: the new file stays ours.
+      }
+      ::fchmod(file.fd, st.st_mode & 07777);
+    } else {
+      ::fchmod(file.fd, newFileMode());
+    }
+    writeTo(file.fd, bitmap, true);
+    if (!file.close()) throw EGraphicsError(kWriteError);
+    if (::rename(temp.c_str(), target.c_str()) != 0) throw cannotCreate();
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+}
+
+TPicture::TPicture() : bitmap_(std::make_unique<TBitmap>()) {}
+TPicture::~TPicture() = default;
+
+void TPicture::LoadFromFile(const std::string& path) { bitmap_ = loadPictureFile(path); }
+
+void TPicture::SaveToFile(const std::string& path) const { savePictureFile(*bitmap_, path); }
+
+void TPicture::SetBitmap(std::unique_ptr<TBitmap> bitmap) {
+  bitmap_ = bitmap ? std::move(bitmap) : std::make_unique<TBitmap>();
+}

@@ -1,0 +1,208 @@
+// Helpers of the picture tests: building BMP files byte by byte, reading and
+// writing files, and reference images.
+#pragma once
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "graphics/TBitmap.h"
+#include "graphics/Types.h"
+
+namespace picturetest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline const std::filesystem::path kData = PIKOLOR_TEST_DATA;
+inline const std::filesystem::path kSuite = kData / "bmpsuite";
+
+inline Bytes readFileBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeFileBytes(const std::filesystem::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+inline void put16(Bytes& b, std::uint32_t v) {
+  b.push_back(static_cast<std::uint8_t>(v));
+  b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+inline void put32(Bytes& b, std::uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
+}
+
+// A BMP file as its fields say, without any checking, so that tests can build
+// broken ones too. The pixel bytes are stored as given.
+struct BmpSpec {
+  std::uint32_t headerSize = 40;
+  std::int32_t width = 1;
+  std::int32_t height = 1;
+  int planes = 1;
+  int bpp = 24;
+  std::uint32_t compression = 0;
+  std::uint32_t colorsUsed = 0;
+  std::vector<std::uint32_t> table;  // 0x00RRGGBB, 3 bytes each for a 12-byte header
+  std::vector<std::uint32_t> masks;  // in the header from 52 bytes on, else after it
+  Bytes pixels;
+  std::int64_t offBits = -1;  // -1: right after the colour table
+};
+
+inline Bytes makeBmp(const BmpSpec& s) {
+  Bytes h;
+  const bool core = s.headerSize == 12;
+  if (core) {
+    put32(h, 12);
+    put16(h, static_cast<std::uint32_t>(s.width));
+    put16(h, static_cast<std::uint32_t>(s.height));
+    put16(h, static_cast<std::uint32_t>(s.planes));
+    put16(h, static_cast<std::uint32_t>(s.bpp));
+  } else {
+    put32(h, s.headerSize);
+    put32(h, static_cast<std::uint32_t>(s.width));
+    put32(h, static_cast<std::uint32_t>(s.height));
+    put16(h, static_cast<std::uint32_t>(s.planes));
+    put16(h, static_cast<std::uint32_t>(s.bpp));
+    put32(h, s.compression);
+    put32(h, static_cast<std::uint32_t>(s.pixels.size()));
+    put32(h, 2835);
+    put32(h, 2835);
+    put32(h, s.colorsUsed);
+    put32(h, 0);
+    std::size_t m = 0;
+    while (h.size() + 4 <= s.headerSize) put32(h, s.headerSize >= 52 && m < s.masks.size() ? s.masks[m++] : 0);
+    h.resize(s.headerSize, 0);
+    if (s.headerSize < 52) {
+      for (std::uint32_t v : s.masks) put32(h, v);
+    }
+  }
+  for (std::uint32_t e : s.table) {
+    h.push_back(static_cast<std::uint8_t>(e));
+    h.push_back(static_cast<std::uint8_t>(e >> 8));
+    h.push_back(static_cast<std::uint8_t>(e >> 16));
+    if (!core) h.push_back(0);
+  }
+  Bytes f = {'B', 'M'};
+  const std::uint32_t off = s.offBits >= 0 ? static_cast<std::uint32_t>(s.offBits) : static_cast<std::uint32_t>(14 + h.size());
+  put32(f, static_cast<std::uint32_t>(14 + h.size() + s.pixels.size()));
+  put32(f, 0);
+  put32(f, off);
+  f.insert(f.end(), h.begin(), h.end());
+  f.insert(f.end(), s.pixels.begin(), s.pixels.end());
+  return f;
+}
+
+// An RGB image, row-major from the top, 0x00RRGGBB per pixel.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Binary PPM (P6, maxval 255) or PGM (P5).
+inline RgbImage readPnm(const std::filesystem::path& p) {
+  const Bytes b = readFileBytes(p);
+  RgbImage img;
+  std::size_t pos = 0;
+  auto token = [&]() {
+    while (pos < b.size() && (std::isspace(b[pos]) || b[pos] == '#')) {
+      if (b[pos] == '#') {
+        while (pos < b.size() && b[pos] != '\n') ++pos;
+      } else {
+        ++pos;
+      }
+    }
+    std::string t;
+    while (pos < b.size() && !std::isspace(b[pos])) t += static_cast<char>(b[pos++]);
+    return t;
+  };
+  const std::string magic = token();
+  img.width = std::stoi(token());
+  img.height = std::stoi(token());
+  token();  // maxval
+  ++pos;
+  const bool grey = magic == "P5";
+  for (int i = 0; i < img.width * img.height; ++i) {
+    if (grey) {
+      const std::uint32_t g = b.at(pos++);
+      img.pixels.push_back((g << 16) | (g << 8) | g);
+    } else {
+      img.pixels.push_back((std::uint32_t{b.at(pos)} << 16) | (b.at(pos + 1) << 8) | b.at(pos + 2));
+      pos += 3;
+    }
+  }
+  return img;
+}
+
+inline std::string hex6(std::uint32_t rgb) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%06x", rgb & 0xFFFFFF);
+  return buf;
+}
+
+inline std::uint32_t rgbOf(TColor c) {
+  return (static_cast<std::uint32_t>(colorRed(c)) << 16) | (colorGreen(c) << 8) | colorBlue(c);
+}
+
+// Compares a bitmap's colours with an image, each channel within `tolerance`;
+// returns "" when equal, else the size difference or the first few
+// differing pixels.
+inline std::string compareColours(const TBitmap& bmp, const RgbImage& ref, int tolerance = 0) {
+  if (bmp.Width() != ref.width || bmp.Height() != ref.height) {
+    return "size " + std::to_string(bmp.Width()) + "x" + std::to_string(bmp.Height()) + ", expected " +
+           std::to_string(ref.width) + "x" + std::to_string(ref.height);
+  }
+  std::string diff;
+  int shown = 0, total = 0;
+  for (int y = 0; y < ref.height; ++y) {
+    for (int x = 0; x < ref.width; ++x) {
+      const std::uint32_t got = rgbOf(bmp.PixelColor(x, y)), want = ref.at(x, y);
+      bool same = true;
+      for (int s = 0; s < 24; s += 8) {
+        const int a = static_cast<int>((got >> s) & 0xFF), b = static_cast<int>((want >> s) & 0xFF);
+        if (std::abs(a - b) > tolerance) same = false;
+      }
+      if (same) continue;
+      ++total;
+      if (shown++ < 8) diff += " (" + std::to_string(x) + "," + std::to_string(y) + ") " + hex6(got) + " want " + hex6(want);
+    }
+  }
+  return total ? std::to_string(total) + " pixels differ:" + diff : "";
+}
+
+// The pixel values of a bitmap, row by row.
+inline std::vector<std::uint32_t> pixelValues(const TBitmap& b) {
+  std::vector<std::uint32_t> v;
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) v.push_back(b.PixelValue(x, y));
+  }
+  return v;
+}
+
+// A scratch folder of its own for one test, removed afterwards.
+struct TempDir {
+  std::filesystem::path path;
+  TempDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "pikolor-test-XXXXXX").string();
+    path = mkdtemp(t.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+}  // namespace picturetest
