@@ -1,0 +1,142 @@
+// Writing and reading back: every format survives a round trip, and the files
+// we write show the same pixels in an independent reader (ImageMagick).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+#include "PictureFiles.h"
+#include "picture/BmpReader.h"
+#include "picture/BmpWriter.h"
+#include "picture/TPicture.h"
+
+using namespace picturetest;
+
+namespace {
+struct Format {
+  const char* name;
+  int bpp;
+  std::vector<std::uint32_t> palette;
+  TBitFields masks;
+  bool os2 = false;
+};
+
+std::vector<std::uint32_t> ramp(std::size_t n) {
+  std::vector<std::uint32_t> p(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    p[i] = static_cast<std::uint32_t>((i * 0x3F1A2B + 0x102030) & 0xFFFFFF);
+  }
+  return p;
+}
+
+const std::vector<Format>& formats() {
+  static const std::vector<Format> all = {
+      {"pal1", 1, {0x102030, 0xF0E0D0}, {}},
+      {"pal4", 4, ramp(16), {}},
+      {"pal4short", 4, ramp(5), {}},
+      {"pal8", 8, ramp(256), {}},
+      {"pal8short", 8, ramp(100), {}},
+      {"rgb555", 16, {}, {}},
+      {"rgb565", 16, {}, {0xF800, 0x07E0, 0x001F}},
+      {"rgb24", 24, {}, {}},
+      {"rgb32", 32, {}, {}},
+      {"rgb32fields", 32, {}, {0xFF0000, 0x00FF00, 0x0000FF}},
+      {"rgb32odd", 32, {}, {0x0000FF00, 0x00FF0000, 0xFF000000}},
+      {"os2pal1", 1, {0x000000, 0xFFFFFF}, {}, true},
+      {"os2pal4", 4, ramp(16), {}, true},
+      {"os2pal8", 8, ramp(256), {}, true},
+      {"os2rgb24", 24, {}, {}, true},
+  };
+  return all;
+}
+
+// A bitmap of that format, 67 × 33 (more than one tile wide, odd rows),
+// with pseudo-random pixel values; indices stay inside the colour table.
+std::unique_ptr<TBitmap> sample(const Format& f) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetFormat(f.bpp, f.palette, f.masks);
+  b->SetOs2Header(f.os2);
+  b->SetSize(67, 33);
+  std::mt19937 rng(1234);
+  for (int y = 0; y < b->Height(); ++y) {
+    for (int x = 0; x < b->Width(); ++x) {
+      std::uint32_t v = static_cast<std::uint32_t>(rng());
+      if (f.bpp <= 8) v %= static_cast<std::uint32_t>(f.palette.size());
+      b->SetPixelValue(x, y, v & b->ValueMask());
+    }
+  }
+  return b;
+}
+
+std::string formatName(const testing::TestParamInfo<Format>& info) { return info.param.name; }
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[65536];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+bool haveImageMagick() { return run("command -v convert identify >/dev/null 2>&1 && echo yes") == "yes\n"; }
+}  // namespace
+
+void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
+
+class RoundTrip : public testing::TestWithParam<Format> {};
+
+TEST_P(RoundTrip, ReadsBackTheSamePixelsAndFormat) {
+  const auto original = sample(GetParam());
+  const Bytes file = encodeBmp(*original);
+  TBitmap back;
+  ASSERT_NO_THROW(readBmp(file.data(), file.size(), back));
+  EXPECT_EQ(back.Width(), original->Width());
+  EXPECT_EQ(back.Height(), original->Height());
+  EXPECT_EQ(back.BitsPerPixel(), original->BitsPerPixel());
+  EXPECT_EQ(back.Palette(), original->Palette());
+  EXPECT_EQ(back.Masks(), original->Masks());
+  EXPECT_EQ(back.Os2Header(), original->Os2Header());
+  EXPECT_EQ(pixelValues(back), pixelValues(*original));
+  // And the second generation is the same file.
+  EXPECT_EQ(encodeBmp(back), file);
+}
+
+TEST_P(RoundTrip, ImageMagickSeesTheSamePicture) {
+  if (!haveImageMagick()) GTEST_SKIP() << "ImageMagick is not installed";
+  const auto original = sample(GetParam());
+  TempDir dir;
+  TPicture picture;
+  picture.SetBitmap(sample(GetParam()));
+  const std::string path = dir / "picture.bmp";
+  picture.SaveToFile(path);
+  EXPECT_EQ(run("identify -format '%w %h' '" + path + "'"), "67 33");
+  const std::string raw = run("convert '" + path + "' -alpha off -depth 8 rgb:-");
+  ASSERT_EQ(raw.size(), 67u * 33u * 3u) << "convert could not read the file";
+  RgbImage seen{67, 33, {}};
+  for (std::size_t i = 0; i < raw.size(); i += 3) {
+    seen.pixels.push_back((static_cast<std::uint32_t>(static_cast<std::uint8_t>(raw[i])) << 16) |
+                          (static_cast<std::uint8_t>(raw[i + 1]) << 8) | static_cast<std::uint8_t>(raw[i + 2]));
+  }
+  // 5- and 6-bit channels are widened by rounding there, by repeating bits here.
+  EXPECT_EQ(compareColours(*original, seen, GetParam().bpp == 16 ? 1 : 0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, testing::ValuesIn(formats()), formatName);
+
+TEST(RoundTripSuite, EveryGoodSuiteFileSurvivesWritingAndReading) {
+  for (const auto& entry : std::filesystem::directory_iterator(kSuite / "g")) {
+    const Bytes bytes = readFileBytes(entry.path());
+    TBitmap first, second;
+    readBmp(bytes.data(), bytes.size(), first);
+    const Bytes written = encodeBmp(first);
+    readBmp(written.data(), written.size(), second);
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(second.BitsPerPixel(), first.BitsPerPixel()) << name;
+    EXPECT_EQ(second.Palette(), first.Palette()) << name;
+    EXPECT_EQ(second.Masks(), first.Masks()) << name;
+    EXPECT_EQ(second.Os2Header(), first.Os2Header()) << name;
+    EXPECT_EQ(pixelValues(second), pixelValues(first)) << name;
+  }
+}
