@@ -1,6 +1,211 @@
+// The stretching copy (CopyRect) and Draw. Both go through one routine that
+// works out, per axis, which source pixel each destination pixel takes, and
+// then copies row by row: whole tile runs by memcpy when the two bitmaps share
+// a pixel format and the columns run in step, pixel by pixel otherwise, with
+// the colours mapped to the destination's format.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "graphics/BlitPixels.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 
-// Placeholders until the stretching copy lands.
-void TCanvas::CopyRect(const TRect&, TCanvas&, const TRect&) { throw EGraphicsError("CopyRect not implemented yet"); }
-void TCanvas::Draw(int, int, const TBitmap&) { throw EGraphicsError("Draw not implemented yet"); }
+namespace {
+
+constexpr int kTile = TBitmap::kTile;
+
+// For the destination pixels [first, first + src.size()) of one axis, the
+// source pixel each one takes.
+struct AxisMap {
+  int first = 0;
+  std::vector<int> src;
+  bool empty() const { return src.empty(); }
+  // Whether src[i] == src[0] + i throughout.
+  bool inStep() const {
+    for (std::size_t i = 1; i < src.size(); ++i) {
+      if (src[i] != src[0] + static_cast<int>(i)) return false;
+    }
+    return true;
+  }
+};
+
+// One axis of the copy: destination `d` with signed extent `dExt` on an axis
+// of `dSize` pixels, source `s` with signed extent `sExt` on `sSize` pixels.
+// A negative extent counts from its corner pixel downwards (corner 5, extent
+// -5 covers pixels 5 to 1), so a destination and a source of opposite signs
+// mirror the image. Destination pixel j of the span takes source pixel
+// j * n / m of the span (nearest neighbour, span sizes m and n). Source
+// pixels outside the source bitmap leave their destination pixels alone.
+// Where the source has to be cut, a mirrored copy reverses just the part of
+// the source that exists, in the place that part takes in an unmirrored copy,
+// as the platform does; except that a negative source extent whose corner is
+// the pixel just past the bitmap's end is not cut but loses that one pixel.
+AxisMap mapAxis(int d, int dExt, int dSize, int s, int sExt, int sSize) {
+  AxisMap map;
+  if (dExt == 0 || sExt == 0) return map;
+  const long long m = std::llabs(static_cast<long long>(dExt));
+  const long long n = std::llabs(static_cast<long long>(sExt));
+  const long long dLow = dExt > 0 ? d : static_cast<long long>(d) + dExt + 1;
+  const long long sLow = sExt > 0 ? s : static_cast<long long>(s) + sExt + 1;
+  const bool mirrored = (dExt > 0) != (sExt > 0);
+  const bool uncut = sExt < 0 && static_cast<long long>(s) + sExt >= 0 && s <= sSize;
+  auto sourceOf = [&](long long j) { return sLow + j * n / m; };
+
+  // The destination span [jLo, jHi) whose source pixels exist.
+  long long jLo = 0, jHi = m;
+  if (!uncut) {
+    if (sLow < 0) jLo = ((-sLow) * m + n - 1) / n;  // the first j with sourceOf(j) >= 0
+    if (sLow + n > sSize) {
+      const long long k = sSize - sLow;  // the first source offset past the bitmap
+      jHi = k <= 0 ? 0 : (k * m + n - 1) / n;
+    }
+  }
+  // Clipped to the destination bitmap.
+  long long from = std::max(jLo, -dLow);
+  const long long to = std::min(jHi, static_cast<long long>(dSize) - dLow);
+  map.src.reserve(static_cast<std::size_t>(std::max(0LL, to - from)));
+  for (long long j = from; j < to; ++j) {
+    const long long k = mirrored ? jLo + jHi - 1 - j : j;
+    const long long sx = sourceOf(k);
+    if (sx < 0 || sx >= sSize) {  // the lost pixel of an uncut span, at one of its ends
+      if (map.src.empty()) from = j + 1;
+      continue;
+    }
+    map.src.push_back(static_cast<int>(sx));
+  }
+  map.first = static_cast<int>(dLow + from);
+  return map;
+}
+
+bool sameFormat(const TBitmap& a, const TBitmap& b) {
+  if (a.BitsPerPixel() != b.BitsPerPixel()) return false;
+  if (a.BitsPerPixel() <= 8) return a.Palette() == b.Palette();
+  return a.Masks() == b.Masks();
+}
+
+// A colour as a pixel value of `dst` for a copied pixel: the nearest entry of
+// a colour table (the first of equally near ones), without the pen and brush
+// rule of two-colour bitmaps. From a source without a colour table into 256
+// colours the platform looks colours up on a grid of 32 levels per channel,
+// so there (`grid`) the entry nearest to the centre of the colour's grid cell
+// is taken. Other formats truncate the channels.
+std::uint32_t copiedValue(const TBitmap& dst, TColor color, bool grid) {
+  if (dst.BitsPerPixel() > 8) return dst.ColorToValue(color);
+  const long r = grid ? (colorRed(color) & 0xF8) | 4 : colorRed(color);
+  const long g = grid ? (colorGreen(color) & 0xF8) | 4 : colorGreen(color);
+  const long b = grid ? (colorBlue(color) & 0xF8) | 4 : colorBlue(color);
+  std::uint32_t best = 0;
+  long bestDist = -1;
+  for (std::size_t i = 0; i < dst.Palette().size(); ++i) {
+    const std::uint32_t e = dst.Palette()[i];
+    const long dr = static_cast<long>((e >> 16) & 0xFF) - r, dg = static_cast<long>((e >> 8) & 0xFF) - g,
+               db = static_cast<long>(e & 0xFF) - b;
+    const long dist = dr * dr + dg * dg + db * db;
+    if (bestDist < 0 || dist < bestDist) {
+      bestDist = dist;
+      best = static_cast<std::uint32_t>(i);
+    }
+  }
+  return best;
+}
+
+// Source pixel value -> destination pixel value between two formats, with a
+// table for colour-table sources and a small cache for the others.
+class ValueConverter {
+ public:
+  ValueConverter(const TBitmap& src, const TBitmap& dst)
+      : src_(src), dst_(dst), grid_(src.BitsPerPixel() > 8 && dst.BitsPerPixel() == 8) {
+    if (src.BitsPerPixel() <= 8) {
+      table_.resize(std::size_t{1} << src.BitsPerPixel());
+      for (std::size_t v = 0; v < table_.size(); ++v) {
+        table_[v] = copiedValue(dst, src.ValueToColor(static_cast<std::uint32_t>(v)), grid_);
+      }
+    } else {
+      keys_.fill(~0u);
+    }
+  }
+  std::uint32_t operator()(std::uint32_t v) {
+    if (!table_.empty()) return table_[v];
+    const std::size_t slot = (v * 2654435761u) >> (32 - kCacheBits);
+    if (keys_[slot] != v) {
+      keys_[slot] = v;
+      values_[slot] = copiedValue(dst_, src_.ValueToColor(v), grid_);
+    }
+    return values_[slot];
+  }
+
+ private:
+  static constexpr int kCacheBits = 12;
+  const TBitmap& src_;
+  const TBitmap& dst_;
+  bool grid_;
+  std::vector<std::uint32_t> table_;
+  std::array<std::uint32_t, 1u << kCacheBits> keys_{};
+  std::array<std::uint32_t, 1u << kCacheBits> values_{};
+};
+
+// Copies the pixels [x0, x1) of source row sy to the same-format destination
+// row dy starting at column dx0, byte-sized pixels only, tile run by tile run.
+void copyRunBytes(const TBitmap& src, int sy, int x0, int x1, TBitmap& dst, int dy, int dx0) {
+  const int bytes = src.BitsPerPixel() / 8;
+  int sx = x0, dx = dx0;
+  while (sx < x1) {
+    const int sBase = sx / kTile * kTile, dBase = dx / kTile * kTile;
+    const int n = std::min({x1 - sx, sBase + kTile - sx, dBase + kTile - dx});
+    std::memcpy(dst.TileRowForWrite(dx / kTile, dy) + (dx - dBase) * bytes,
+                src.TileRow(sx / kTile, sy) + (sx - sBase) * bytes, static_cast<std::size_t>(n) * bytes);
+    sx += n;
+    dx += n;
+  }
+}
+
+void stretchCopy(TBitmap& dst, const TRect& d, const TBitmap& source, const TRect& s) {
+  if (dst.Empty() || source.Empty()) return;
+  // Copying within one bitmap reads from a snapshot of it (shared until written).
+  TBitmap snapshot;
+  const TBitmap* srcPtr = &source;
+  if (&source == &dst) {
+    snapshot.Assign(source);
+    srcPtr = &snapshot;
+  }
+  const TBitmap& src = *srcPtr;
+  const AxisMap cols = mapAxis(d.Left, d.Right - d.Left, dst.Width(), s.Left, s.Right - s.Left, src.Width());
+  const AxisMap rows = mapAxis(d.Top, d.Bottom - d.Top, dst.Height(), s.Top, s.Bottom - s.Top, src.Height());
+  if (cols.empty() || rows.empty()) return;
+
+  const int bpp = dst.BitsPerPixel(), sbpp = src.BitsPerPixel();
+  const int count = static_cast<int>(cols.src.size());
+  const bool same = sameFormat(src, dst);
+  const bool inStep = cols.inStep();
+  ValueConverter convert(src, dst);
+
+  for (std::size_t r = 0; r < rows.src.size(); ++r) {
+    const int dy = rows.first + static_cast<int>(r), sy = rows.src[r];
+    if (same && inStep && bpp >= 8) {
+      copyRunBytes(src, sy, cols.src[0], cols.src[0] + count, dst, dy, cols.first);
+      continue;
+    }
+    for (int tx = cols.first / kTile; tx * kTile < cols.first + count; ++tx) {
+      std::uint8_t* out = dst.TileRowForWrite(tx, dy);
+      const int a = std::max(cols.first, tx * kTile), b = std::min(cols.first + count, (tx + 1) * kTile);
+      for (int x = a; x < b; ++x) {
+        const int sx = cols.src[static_cast<std::size_t>(x - cols.first)];
+        const std::uint32_t v = blitpixels::read(src.TileRow(sx / kTile, sy), sx % kTile, sbpp);
+        blitpixels::write(out, x - tx * kTile, bpp, same ? v : convert(v));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
+  stretchCopy(bitmap_, dest, source.Bitmap(), sourceRect);
+}
+
+void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
+  stretchCopy(bitmap_, {x, y, x + bitmap.Width(), y + bitmap.Height()}, bitmap,
+              {0, 0, bitmap.Width(), bitmap.Height()});
+}

@@ -1,5 +1,243 @@
+// The flood fill: a scanline fill over the tiled storage. Runs of matching
+// pixels are found a tile row at a time and painted with one memcpy per tile,
+// and the pending work is a stack of row segments (memory grows with the
+// number of open spans, not with the picture). The area is 4-connected, as
+// the platform's surface fill: a one-pixel diagonal line stops it.
+#include <algorithm>
+#include <vector>
+
+#include "graphics/BlitPixels.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 
-// Placeholder until the flood fill lands.
-void TCanvas::FloodFill(int, int, TColor, TFillStyle) { throw EGraphicsError("FloodFill not implemented yet"); }
+namespace {
+
+// The pixels of value `target` (within the colour bits), painted `paint`.
+// Bpp 8, 16 and 24 compare whole runs against a tile row of the target
+// value; the other depths read pixel by pixel.
+template <int Bpp>
+class SurfaceRegion {
+ public:
+  SurfaceRegion(TBitmap& bmp, std::uint32_t target, std::uint32_t paint)
+      : bmp_(bmp),
+        width_(bmp.Width()),
+        mask_(blitpixels::colourBits(bmp)),
+        target_(target & mask_),
+        paint_(paint),
+        targetRow_(byteSized ? blitpixels::tileRowPattern(Bpp, target_) : std::vector<std::uint8_t>{}),
+        paintRow_(byteSized ? blitpixels::tileRowPattern(Bpp, paint) : std::vector<std::uint8_t>{}) {}
+
+  bool matches(int x, int y) const {
+    return (blitpixels::read(bmp_.TileRow(x / kTile, y), x % kTile, Bpp) & mask_) == target_;
+  }
+
+  // The first pixel at or after x (which matches) that does not match, or the width.
+  int runEnd(int y, int x) const {
+    while (x < width_) {
+      const int base = x / kTile * kTile;
+      const std::uint8_t* row = bmp_.TileRow(x / kTile, y);
+      const int end = std::min(width_ - base, kTile);
+      int i = x - base;
+      if constexpr (byteSized) {
+        while (i + 8 <= end && std::memcmp(row + i * kBytes, targetRow_.data(), 8 * kBytes) == 0) i += 8;
+        while (i < end && std::memcmp(row + i * kBytes, targetRow_.data(), kBytes) == 0) ++i;
+      } else {
+        while (i < end && (blitpixels::read(row, i, Bpp) & mask_) == target_) ++i;
+      }
+      if (i < end) return base + i;
+      x = base + end;
+    }
+    return width_;
+  }
+
+  // The first pixel of the run of matching pixels that ends at x.
+  int runStart(int y, int x) const {
+    while (x > 0) {
+      const int p = x - 1;
+      const int base = p / kTile * kTile;
+      const std::uint8_t* row = bmp_.TileRow(p / kTile, y);
+      int i = p - base;
+      if constexpr (byteSized) {
+        while (i >= 7 && std::memcmp(row + (i - 7) * kBytes, targetRow_.data(), 8 * kBytes) == 0) i -= 8;
+        while (i >= 0 && std::memcmp(row + i * kBytes, targetRow_.data(), kBytes) == 0) --i;
+      } else {
+        while (i >= 0 && (blitpixels::read(row, i, Bpp) & mask_) == target_) --i;
+      }
+      if (i >= 0) return base + i + 1;
+      x = base;
+    }
+    return 0;
+  }
+
+  // The first matching pixel in [x, last], or last + 1.
+  int nextMatch(int y, int x, int last) const {
+    while (x <= last) {
+      const int base = x / kTile * kTile;
+      const std::uint8_t* row = bmp_.TileRow(x / kTile, y);
+      const int end = std::min(last - base + 1, kTile);
+      for (int i = x - base; i < end; ++i) {
+        if ((blitpixels::read(row, i, Bpp) & mask_) == target_) return base + i;
+      }
+      x = base + end;
+    }
+    return last + 1;
+  }
+
+  // Paints [l, r] of row y.
+  void paint(int y, int l, int r) {
+    if constexpr (!byteSized) {
+      bmp_.FillSpan(y, l, r + 1, paint_, TRop2::Copy);
+    } else {
+      for (int tx = l / kTile; tx * kTile <= r; ++tx) {
+        const int base = tx * kTile;
+        const int a = std::max(l, base) - base;
+        const int b = std::min(r + 1, base + kTile) - base;
+        std::memcpy(bmp_.TileRowForWrite(tx, y) + a * kBytes, paintRow_.data(),
+                    static_cast<std::size_t>(b - a) * kBytes);
+      }
+    }
+  }
+
+ private:
+  static constexpr int kTile = TBitmap::kTile;
+  static constexpr bool byteSized = Bpp == 8 || Bpp == 16 || Bpp == 24;
+  static constexpr int kBytes = Bpp / 8;
+
+  TBitmap& bmp_;
+  int width_;
+  std::uint32_t mask_;
+  std::uint32_t target_;
+  std::uint32_t paint_;
+  std::vector<std::uint8_t> targetRow_;
+  std::vector<std::uint8_t> paintRow_;
+};
+
+// The pixels not of value `border` that were not painted yet. Painting may
+// leave a pixel inside the area, so a bit per pixel records what is done.
+class BorderRegion {
+ public:
+  BorderRegion(TBitmap& bmp, std::uint32_t border, std::uint32_t paint, TRop2 rop)
+      : bmp_(bmp),
+        width_(bmp.Width()),
+        mask_(blitpixels::colourBits(bmp)),
+        border_(border & mask_),
+        paint_(paint),
+        rop_(rop),
+        done_(static_cast<std::size_t>(bmp.Width()) * bmp.Height(), false) {}
+
+  bool matches(int x, int y) const {
+    return !done_[index(x, y)] && (bmp_.PixelValue(x, y) & mask_) != border_;
+  }
+  int runEnd(int y, int x) const {
+    while (x < width_ && matches(x, y)) ++x;
+    return x;
+  }
+  int runStart(int y, int x) const {
+    while (x > 0 && matches(x - 1, y)) --x;
+    return x;
+  }
+  int nextMatch(int y, int x, int last) const {
+    while (x <= last && !matches(x, y)) ++x;
+    return std::min(x, last + 1);
+  }
+  void paint(int y, int l, int r) {
+    std::fill(done_.begin() + static_cast<std::ptrdiff_t>(index(l, y)),
+              done_.begin() + static_cast<std::ptrdiff_t>(index(r, y)) + 1, true);
+    bmp_.FillSpan(y, l, r + 1, paint_, rop_);
+  }
+
+ private:
+  std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+
+  TBitmap& bmp_;
+  int width_;
+  std::uint32_t mask_;
+  std::uint32_t border_;
+  std::uint32_t paint_;
+  TRop2 rop_;
+  std::vector<bool> done_;
+};
+
+// The scanline fill proper: each stack entry is a painted segment [xl, xr]
+// of row y whose neighbours in row y + dy are still to be looked at.
+template <class Region>
+void spanFill(Region& region, int height, int x, int y) {
+  struct Segment {
+    int y, xl, xr, dy;
+  };
+  std::vector<Segment> stack;
+  auto push = [&](int row, int l, int r, int dy) {
+    if (row + dy >= 0 && row + dy < height) stack.push_back({row, l, r, dy});
+  };
+  int l = region.runStart(y, x);
+  int r = region.runEnd(y, x) - 1;
+  region.paint(y, l, r);
+  push(y, l, r, 1);
+  push(y, l, r, -1);
+  while (!stack.empty()) {
+    const Segment s = stack.back();
+    stack.pop_back();
+    const int row = s.y + s.dy;
+    int at = s.xl;
+    if (region.matches(at, row)) {
+      l = region.runStart(row, at);
+      // The run reaches left of the parent segment: look back up there too.
+      if (l < s.xl) push(row, l, s.xl - 1, -s.dy);
+    } else {
+      at = region.nextMatch(row, at + 1, s.xr);
+      if (at > s.xr) continue;
+      l = at;
+    }
+    for (;;) {
+      r = region.runEnd(row, at) - 1;
+      region.paint(row, l, r);
+      push(row, l, r, s.dy);
+      if (r > s.xr) push(row, s.xr + 1, r, -s.dy);
+      at = region.nextMatch(row, r + 2, s.xr);
+      if (at > s.xr) break;
+      l = at;
+    }
+  }
+}
+
+template <int Bpp>
+void surfaceFill(TBitmap& bmp, int x, int y, std::uint32_t target, std::uint32_t paint) {
+  SurfaceRegion<Bpp> region(bmp, target, paint);
+  spanFill(region, bmp.Height(), x, y);
+}
+
+}  // namespace
+
+void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
+  TBitmap& bmp = bitmap_;
+  if (!bmp.Contains(x, y) || Brush.Style() == bsClear) return;
+  const std::uint32_t mask = blitpixels::colourBits(bmp);
+  const std::uint32_t colorValue = bmp.ColorToValue(color) & mask;
+  const std::uint32_t start = bmp.PixelValue(x, y) & mask;
+  const std::uint32_t brush = bmp.ColorToValue(Brush.Color());
+  // The brush is applied with the pen's mix mode, as the platform does.
+  const TRop2 rop = Pen.Mode == pmNotXor ? TRop2::NotXor : TRop2::Copy;
+
+  if (style == fsBorder) {
+    if (start == colorValue) return;
+    BorderRegion region(bmp, colorValue, brush, rop);
+    spanFill(region, bmp.Height(), x, y);
+    return;
+  }
+
+  // Colours are compared as pixel values: a start pixel whose value is not
+  // the value of `color` fills nothing.
+  if (start != colorValue) return;
+  // Every pixel of the area has the same value, so it gets the same new one.
+  const std::uint32_t paint =
+      rop == TRop2::NotXor ? (~(start ^ brush) & bmp.ValueMask()) : (brush & bmp.ValueMask());
+  if ((paint & mask) == start) return;
+  switch (bmp.BitsPerPixel()) {
+    case 1: surfaceFill<1>(bmp, x, y, start, paint); break;
+    case 4: surfaceFill<4>(bmp, x, y, start, paint); break;
+    case 8: surfaceFill<8>(bmp, x, y, start, paint); break;
+    case 16: surfaceFill<16>(bmp, x, y, start, paint); break;
+    case 24: surfaceFill<24>(bmp, x, y, start, paint); break;
+    default: surfaceFill<32>(bmp, x, y, start, paint); break;
+  }
+}

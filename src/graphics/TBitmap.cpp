@@ -344,22 +344,45 @@ std::size_t TBitmap::DistinctTiles() const {
   return static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
 }
 
+namespace {
+// The entry of the colour table nearest to (r, g, b) by squared distance; the
+// first of equally near entries.
+std::uint32_t nearestEntry(const std::vector<std::uint32_t>& palette, int r, int g, int b) {
+  std::uint32_t best = 0;
+  long bestDist = std::numeric_limits<long>::max();
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const int pr = (palette[i] >> 16) & 0xFF, pg = (palette[i] >> 8) & 0xFF, pb = palette[i] & 0xFF;
+    const long d = long(pr - r) * (pr - r) + long(pg - g) * (pg - g) + long(pb - b) * (pb - b);
+    if (d < bestDist) {
+      bestDist = d;
+      best = static_cast<std::uint32_t>(i);
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
+}  // namespace
+
 std::uint32_t TBitmap::ColorToValue(TColor color) const {
   const int r = colorRed(color), g = colorGreen(color), b = colorBlue(color);
-  if (bpp_ <= 8) {
-    std::uint32_t best = 0;
-    long bestDist = std::numeric_limits<long>::max();
+  if (bpp_ == 1) {
+    // A two-colour bitmap takes pens and brushes as the platform's monochrome
+    // devices do: a colour of the table is that entry; any other colour is
+    // set apart by the background colour, which is the brush colour (black
+    // under a clear brush). The background colour itself gets the entry
+    // nearest to it, every other colour the other entry.
+    const std::uint32_t rgb = (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
     for (std::size_t i = 0; i < palette_.size(); ++i) {
-      const int pr = (palette_[i] >> 16) & 0xFF, pg = (palette_[i] >> 8) & 0xFF, pb = palette_[i] & 0xFF;
-      const long d = long(pr - r) * (pr - r) + long(pg - g) * (pg - g) + long(pb - b) * (pb - b);
-      if (d < bestDist) {
-        bestDist = d;
-        best = static_cast<std::uint32_t>(i);
-        if (d == 0) break;
-      }
+      if ((palette_[i] & 0xFFFFFF) == rgb) return static_cast<std::uint32_t>(i);
     }
-    return best;
+    TColor background = clBlack;
+    if (canvas_ == nullptr) background = clWhite;
+    else if (canvas_->Brush.Style() == bsSolid) background = canvas_->Brush.Color();
+    const std::uint32_t bgEntry =
+        nearestEntry(palette_, colorRed(background), colorGreen(background), colorBlue(background));
+    return (color & 0xFFFFFF) == (background & 0xFFFFFF) ? bgEntry : 1 - bgEntry;
   }
+  if (bpp_ <= 8) return nearestEntry(palette_, r, g, b);
   if (bpp_ == 24 || (bpp_ == 32 && !masks_.present())) {
     return (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
   }
