@@ -15,10 +15,6 @@
 
 TAboutBox* AboutBox = nullptr;
 
-// The pictures are compiled into a static library, whose resource
-// registration the linker would drop unless something calls it.
-static void registerPictures() { Q_INIT_RESOURCE(pikolor); }
-
 namespace {
 
 // The box is laid out in pixels for an 11-pixel sans-serif face; DejaVu Sans
@@ -43,7 +39,6 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int pixel
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-  registerPictures();
   setWindowTitle(QStringLiteral("O programu"));
   setFont(boxFont(11));
   setFixedSize(298, 213);
