@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "frmabout.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "ui/ErrorBox.h"
@@ -236,10 +237,14 @@ void Tfrmpikolor::createControls() {
 }
 
 void Tfrmpikolor::wire(QMenu* menu, QAction* item, void (Tfrmpikolor::*handler)()) {
-  connect(item, &QAction::triggered, this, [this, menu, handler] {
-    // A disabled item never triggers; a shortcut of an enabled item in a
-    // disabled menu must not act either.
-    if (!menu->menuAction()->isEnabled()) return;
+  connect(item, &QAction::triggered, this, [this, menu, item, handler](bool checked) {
+    // A disabled item never triggers; an enabled item of a disabled menu
+    // must not act either, nor change its check mark, which only the
+    // handlers set.
+    if (!menu->menuAction()->isEnabled()) {
+      if (item->isCheckable()) item->setChecked(!checked);
+      return;
+    }
     guarded([&] { (this->*handler)(); });
   });
 }
@@ -282,6 +287,11 @@ void Tfrmpikolor::FormCreate() {
 
 // Ends the program at once: no window is asked whether it may close.
 void Tfrmpikolor::menukonecClick() { QCoreApplication::exit(0); }
+
+// Shows the about box modally; what it answers does not matter.
+void Tfrmpikolor::menuoprogramu1Click() {
+  if (AboutBox) AboutBox->ShowModal();
+}
 
 // --- Tool commands ----------------------------------------------------------
 
@@ -366,15 +376,5 @@ void Tfrmpikolor::konecvyberu() {
 // Placeholders so that every menu item, button and event is wired now; each
 // moves to the folder of its subject when it is written.
 
-void Tfrmpikolor::menuvyberClick() {}
-void Tfrmpikolor::menukopirujClick() {}
-void Tfrmpikolor::tlbzrusvyberClick() {}
-void Tfrmpikolor::menuvlozClick() {}
-void Tfrmpikolor::imgkresleniClick() {}
-bool Tfrmpikolor::rozmeryschranky() { return false; }
-void Tfrmpikolor::vlozobrazek() {}
-void Tfrmpikolor::menuotevriClick() {}
-void Tfrmpikolor::menuulozClick() {}
 void Tfrmpikolor::pnlpoprediClick() {}
 void Tfrmpikolor::pnlpozadiClick() {}
-void Tfrmpikolor::menuoprogramu1Click() {}

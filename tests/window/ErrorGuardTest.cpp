@@ -1,0 +1,89 @@
+// The error box every handler reports through, and a handler that runs out of
+// memory in the middle of a stroke.
+
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QSlider>
+#include <fstream>
+#include <new>
+#include <stdexcept>
+
+#include "WindowFixture.h"
+#include "ui/ErrorBox.h"
+
+TEST(ErrorBoxText, FullStopUnlessEmptyOrEndingInACharacterNotAboveTheFullStop) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Stream read error", "Stream read error."},
+      {"", ""},
+      {"Unknown picture file extension (.%s)", "Unknown picture file extension (.%s)"},
+      {"Done.", "Done."},
+      {"a-", "a-"},
+      {"a!", "a!"},
+      {"a/", "a/."},
+      {"Soubor nelze uložit: ž", "Soubor nelze uložit: ž."},
+  };
+  for (const auto& [message, shown] : cases) {
+    EXPECT_EQ(errorBoxText(QString::fromUtf8(message)), QString::fromUtf8(shown)) << message;
+  }
+}
+
+TEST(ErrorGuard, ReportsWhatLeavesTheHandlerAndReturns) {
+  QStringList shown;
+  setErrorBoxHook([&](const QString& t) { shown.push_back(t); });
+  guarded([] { throw EGraphicsError("Cannot create file /x/a.bmp"); });
+  guarded([] { throw std::bad_alloc(); });
+  guarded([] { throw EOutOfResources(); });
+  guarded([] { throw std::runtime_error(""); });
+  int ran = 0;
+  guarded([&] { ++ran; });
+  setErrorBoxHook({});
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(shown, (QStringList{"Cannot create file /x/a.bmp.", "Out of memory.", "Out of system resources.", ""}));
+}
+
+namespace {
+long addressSpaceBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kb = 0;
+  while (status >> key) {
+    if (key == "VmSize:") {
+      status >> kb;
+      return kb * 1024;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+// A fill of a large picture that the memory left cannot hold, run in a child
+// process; its exit code tells which check failed.
+TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto fillWithoutMemory = [this]() -> int {
+    w->imgkresleni->setBitmap(whiteBitmap(4000, 3000));
+    w->barvapera = rgbColor(255, 0, 0);
+    w->menuvyplnClick();
+    rlimit old{};
+    getrlimit(RLIMIT_AS, &old);
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + 8 * 1024 * 1024);
+    if (setrlimit(RLIMIT_AS, &tight) != 0) return 10;
+    press(100, 100);
+    release(100, 100);
+    setrlimit(RLIMIT_AS, &old);
+    if (errors.size() != 1) return 11;
+    if (errors[0] != QStringLiteral("Out of system resources.") && errors[0] != QStringLiteral("Out of memory.")) {
+      return 12;
+    }
+    // The program goes on: the snapshot taken before the fill brings the
+    // white picture back.
+    if (w->pocetzaloh != 1 || !w->menuzpet->isEnabled()) return 13;
+    w->menuzpet->trigger();
+    if (picture().PixelColor(100, 100) != clWhite || picture().PixelColor(3999, 2999) != clWhite) return 14;
+    return 0;
+  };
+  EXPECT_EXIT(std::exit(fillWithoutMemory()), ::testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,165 @@
+// The six tool commands with their check marks, and the idle and selection
+// command layouts.
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+#include "WindowFixture.h"
+
+namespace {
+struct Tool {
+  const char* name;
+  QAction* Tfrmpikolor::*item;
+  QToolButton* Tfrmpikolor::*button;
+  int mode;
+};
+const Tool kTools[] = {
+    {"pencil", &Tfrmpikolor::menubod, &Tfrmpikolor::tlbtuzka, 6},
+    {"line", &Tfrmpikolor::menuusecka, &Tfrmpikolor::tlbusecka, 1},
+    {"ellipse", &Tfrmpikolor::menuelipsa, &Tfrmpikolor::tlbelipsa, 2},
+    {"rectangle", &Tfrmpikolor::menuobdelnik, &Tfrmpikolor::tlbobdelnik, 3},
+    {"fill", &Tfrmpikolor::menuvypln, &Tfrmpikolor::tlbvypln, 4},
+    {"eraser", &Tfrmpikolor::menuguma, &Tfrmpikolor::tlbguma, 10},
+};
+
+// Every enabled flag the command layouts switch, in one string, so that a
+// test states a whole layout at once: one letter per command, upper case for
+// enabled. K: "Kresli" menu, t: the six tool buttons (all alike, else '?'),
+// V/v: menuvyber, S/s: tlbvyber, C/c: menukopiruj, D/d: tlbkopiruj,
+// P/p: menuvloz, Q/q: tlbvloz, Z/z: menuzpet, U/u: tlbzpet.
+std::string layout(Tfrmpikolor& w) {
+  auto flag = [](bool on, char c) { return on ? static_cast<char>(std::toupper(c)) : c; };
+  std::string s;
+  s += flag(w.menukresli->menuAction()->isEnabled(), 'k');
+  int tools = 0;
+  for (const Tool& t : kTools) tools += (w.*t.button)->isEnabled();
+  s += tools == 6 ? 'T' : tools == 0 ? 't' : '?';
+  s += flag(w.menuvyber->isEnabled(), 'v');
+  s += flag(w.tlbvyber->isEnabled(), 's');
+  s += flag(w.menukopiruj->isEnabled(), 'c');
+  s += flag(w.tlbkopiruj->isEnabled(), 'd');
+  s += flag(w.menuvloz->isEnabled(), 'p');
+  s += flag(w.tlbvloz->isEnabled(), 'q');
+  s += flag(w.menuzpet->isEnabled(), 'z');
+  s += flag(w.tlbzpet->isEnabled(), 'u');
+  return s;
+}
+
+std::string checkedItems(Tfrmpikolor& w) {
+  std::string s;
+  for (const Tool& t : kTools) {
+    if ((w.*t.item)->isChecked()) s += std::string(s.empty() ? "" : ",") + t.name;
+  }
+  return s;
+}
+
+// The other commands, which no layout ever disables.
+void expectNeverDisabledCommandsEnabled(Tfrmpikolor& w) {
+  for (QMenu* m : {w.menusoubor, w.menuupravy, w.menunapoveda}) EXPECT_TRUE(m->menuAction()->isEnabled());
+  for (QAction* a : {w.menuotevri, w.menuuloz, w.menukonec, w.menuzrusvyber, w.menuoprogramu1, w.menubod,
+                     w.menuusecka, w.menuelipsa, w.menuobdelnik, w.menuvypln, w.menuguma}) {
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+  }
+  for (QToolButton* b : {w.tlbotevri, w.tlbuloz, w.tlbzrusvyber}) EXPECT_TRUE(b->isEnabled());
+}
+}  // namespace
+
+TEST_F(WindowTest, EachToolFromMenuOrButtonSetsItsModeAndOnlyItsCheckMark) {
+  const std::string idle = layout(*w);
+  EXPECT_EQ(idle, "KTVScdPQzu");
+  for (const Tool& t : kTools) {
+    SCOPED_TRACE(t.name);
+    // The menu first, from another tool, then the button from yet another.
+    w->menuguma->trigger();
+    (w.get()->*t.item)->trigger();
+    EXPECT_EQ(w->rezim, t.mode);
+    EXPECT_EQ(checkedItems(*w), t.name);
+    w->menubodClick();
+    (w.get()->*t.button)->click();
+    EXPECT_EQ(w->rezim, t.mode);
+    EXPECT_EQ(checkedItems(*w), t.name);
+    EXPECT_FALSE((w.get()->*t.button)->isDown());
+    EXPECT_EQ(layout(*w), idle);
+  }
+}
+
+TEST_F(WindowTest, ChoosingTheActiveToolAgainKeepsIt) {
+  w->menuusecka->trigger();
+  w->menuelipsa->trigger();
+  EXPECT_EQ(checkedItems(*w), "ellipse");
+  w->menuelipsa->trigger();
+  EXPECT_EQ(checkedItems(*w), "ellipse");
+  EXPECT_EQ(w->rezim, 2);
+}
+
+// A tool command looks neither at the mode nor at a gesture in progress.
+TEST_F(WindowTest, ToolCommandDuringADragSwitchesTheToolAtOnce) {
+  w->menuobdelnikClick();
+  press(10, 10);
+  move(30, 20);
+  w->tlbusecka->click();
+  EXPECT_TRUE(w->tazeni);
+  EXPECT_EQ(w->rezim, 1);
+  EXPECT_EQ(checkedItems(*w), "line");
+}
+
+TEST_F(WindowTest, SelectionLayoutAndBackToIdle) {
+  w->menuelipsaClick();
+  w->odznacnastroje();
+  EXPECT_EQ(checkedItems(*w), "");
+  w->applySelectionLayout();
+  // "Vyber oblast" stays enabled until a selection has been dragged.
+  EXPECT_EQ(layout(*w), "ktVsCDpqzu");
+  expectNeverDisabledCommandsEnabled(*w);
+
+  w->konecvyberu();
+  EXPECT_EQ(layout(*w), "KTVScdPQzu");  // no snapshot: undo stays disabled
+  EXPECT_EQ(w->rezim, 15);
+  expectNeverDisabledCommandsEnabled(*w);
+}
+
+TEST_F(WindowTest, IdleLayoutEnablesUndoWhenSnapshotsAreHeld) {
+  w->menubodClick();
+  drag({{5, 5}, {10, 5}});
+  ASSERT_EQ(w->pocetzaloh, 1);
+  w->menuelipsaClick();
+  w->tazeni = true;
+  w->applySelectionLayout();
+  EXPECT_EQ(layout(*w), "ktVsCDpqzu");
+  w->konecvyberu();
+  EXPECT_EQ(layout(*w), "KTVScdPQZU");
+  // The check marks and the gesture flag are not the layout's business.
+  EXPECT_EQ(checkedItems(*w), "ellipse");
+  EXPECT_TRUE(w->tazeni);
+  EXPECT_EQ(w->rezim, 15);
+}
+
+// An item of a disabled menu does nothing, even when triggered directly as a
+// shortcut would.
+TEST_F(WindowTest, ItemsOfADisabledMenuDoNothing) {
+  w->menuusecka->trigger();
+  w->applySelectionLayout();
+  w->menubod->trigger();
+  EXPECT_EQ(w->rezim, 1);
+  EXPECT_EQ(checkedItems(*w), "line");
+  // Tool buttons are switched by the layout on their own.
+  w->konecvyberu();
+  w->tlbtuzka->click();
+  EXPECT_EQ(w->rezim, 6);
+}
+
+// After leaving a selection no tool is active: a drag draws nothing and
+// takes no undo step.
+TEST_F(WindowTest, NoToolAfterLeavingTheSelection) {
+  w->menubodClick();
+  w->odznacnastroje();
+  w->rezim = 7;
+  w->applySelectionLayout();
+  w->konecvyberu();
+  const auto before = copyOf(picture());
+  drag({{10, 10}, {40, 30}, {60, 60}});
+  EXPECT_TRUE(samePixels(picture(), *before));
+  EXPECT_EQ(w->pocetzaloh, 0);
+  EXPECT_EQ(checkedItems(*w), "");
+}

@@ -1,0 +1,192 @@
+// The undo history: which gestures take a step, what undo restores and what
+// it keeps, the 999-step limit, and what a snapshot costs.
+
+#include <QAction>
+#include <QMenu>
+#include <QSlider>
+#include <QToolButton>
+
+#include "WindowFixture.h"
+
+namespace {
+constexpr TColor kRed = rgbColor(255, 0, 0);
+}
+
+TEST_F(WindowTest, OneStrokeAndOneUndoFromMenuButtonOrKey) {
+  const std::function<void()> undoWays[] = {
+      [this] { w->menuzpet->trigger(); },
+      [this] { w->tlbzpet->click(); },
+      [this] { key(Qt::Key_Z, Qt::ControlModifier); },
+  };
+  for (const auto& undo : undoWays) {
+    restart();
+    EXPECT_FALSE(w->menuzpet->isEnabled());
+    EXPECT_FALSE(w->tlbzpet->isEnabled());
+    w->menubodClick();
+    drag({{10, 10}, {30, 20}});
+    EXPECT_TRUE(w->menuzpet->isEnabled());
+    EXPECT_TRUE(w->tlbzpet->isEnabled());
+    ASSERT_EQ(picture().PixelColor(10, 10), clBlack);
+    undo();
+    EXPECT_TRUE(samePixels(picture(), *whiteBitmap(809, 529)));
+    EXPECT_EQ(w->pocetzaloh, 0);
+    EXPECT_FALSE(w->menuzpet->isEnabled());
+    EXPECT_FALSE(w->tlbzpet->isEnabled());
+  }
+}
+
+// Ctrl+Z acts only while "Zpět" and its menu are enabled.
+TEST_F(WindowTest, UndoKeyDoesNothingWhileTheCommandOrItsMenuIsDisabled) {
+  w->menubodClick();
+  drag({{10, 10}, {30, 20}});
+  const auto drawn = copyOf(picture());
+  w->menuupravy->menuAction()->setEnabled(false);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(samePixels(picture(), *drawn));
+  w->menuupravy->menuAction()->setEnabled(true);
+  w->menuzpet->setEnabled(false);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(samePixels(picture(), *drawn));
+  EXPECT_EQ(w->pocetzaloh, 1);
+  w->menuzpet->setEnabled(true);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(w->pocetzaloh, 0);
+}
+
+// 1000 strokes fill the history past its 999 steps: the snapshot taken
+// before the first stroke gives way, so the last undo shows the first stroke.
+TEST_F(WindowTest, ThousandStrokesGiveNineHundredNinetyNineUndos) {
+  w->menubodClick();
+  std::unique_ptr<TBitmap> afterFirst, afterLastButOne;
+  for (int i = 0; i < 1000; ++i) {
+    const int x = 10 + (i % 70) * 11, y = 10 + (i / 70) * 35;
+    drag({{x, y}, {x + 8, y + 20}});
+    if (i == 0) afterFirst = copyOf(picture());
+    if (i == 998) afterLastButOne = copyOf(picture());
+  }
+  EXPECT_EQ(w->pocetzaloh, 999);
+  int undos = 0;
+  while (w->tlbzpet->isEnabled() && undos < 2000) {
+    w->tlbzpet->click();
+    if (++undos == 1) {
+      EXPECT_TRUE(samePixels(picture(), *afterLastButOne));
+    }
+  }
+  EXPECT_EQ(undos, 999);
+  EXPECT_FALSE(w->menuzpet->isEnabled());
+  EXPECT_TRUE(samePixels(picture(), *afterFirst));
+}
+
+TEST_F(WindowTest, StrokeAfterUndoGoesOnTopOfTheRemainingSteps) {
+  w->menubodClick();
+  drag({{10, 10}, {30, 10}});
+  const auto a = copyOf(picture());
+  drag({{10, 20}, {30, 20}});
+  w->menuzpetClick();
+  drag({{10, 30}, {30, 30}});
+  EXPECT_EQ(w->pocetzaloh, 2);
+  w->menuzpetClick();
+  EXPECT_TRUE(samePixels(picture(), *a));
+  w->menuzpetClick();
+  EXPECT_TRUE(samePixels(picture(), *whiteBitmap(809, 529)));
+  EXPECT_FALSE(w->tlbzpet->isEnabled());
+}
+
+// Selecting and dragging with no tool change nothing and take no step; with
+// a selection made, undo restores nothing.
+TEST_F(WindowTest, GesturesThatTakeNoStep) {
+  drag({{10, 10}, {50, 50}});
+  EXPECT_EQ(w->pocetzaloh, 0);
+
+  w->menubodClick();
+  drag({{10, 10}, {30, 10}});
+  ASSERT_EQ(w->pocetzaloh, 1);
+  w->odznacnastroje();
+  w->rezim = 7;
+  w->applySelectionLayout();
+  drag({{5, 5}, {40, 30}});
+  EXPECT_EQ(w->rezim, 8);
+  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_FALSE(w->menuvyber->isEnabled());
+  const auto withMarquee = copyOf(picture());
+  w->menuzpetClick();
+  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_TRUE(samePixels(picture(), *withMarquee));
+}
+
+TEST_F(WindowTest, UndoKeepsToolColoursWidthAndCanvasState) {
+  w->barvapera = kRed;
+  w->barvapozadi = rgbColor(0, 0, 255);
+  w->tbpero->setValue(5);
+  w->menuobdelnikClick();
+  drag({{10, 10}, {60, 40}});
+  TCanvas& c = w->canvas();
+  const TPen pen = c.Pen;
+  const TColor brushColour = c.Brush.Color();
+  const TBrushStyle brushStyle = c.Brush.Style();
+  const TPoint penPos = c.PenPos;
+  TBitmap* const bitmapObject = &picture();
+
+  w->menuzpetClick();
+  EXPECT_EQ(&picture(), bitmapObject);
+  EXPECT_EQ(&w->canvas(), &c);
+  EXPECT_EQ(c.Pen.Color, pen.Color);
+  EXPECT_EQ(c.Pen.Width, pen.Width);
+  EXPECT_EQ(c.Pen.Style, pen.Style);
+  EXPECT_EQ(c.Pen.Mode, pen.Mode);
+  EXPECT_EQ(c.Brush.Color(), brushColour);
+  EXPECT_EQ(c.Brush.Style(), brushStyle);
+  EXPECT_EQ(c.PenPos, penPos);
+  EXPECT_EQ(w->rezim, 3);
+  EXPECT_TRUE(w->menuobdelnik->isChecked());
+  EXPECT_EQ(w->barvapera, kRed);
+  EXPECT_EQ(w->barvapozadi, rgbColor(0, 0, 255));
+  EXPECT_EQ(w->tbpero->value(), 5);
+  EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
+}
+
+// Undo in the middle of a line drag restores the picture under the preview;
+// the next move inverts the old preview once more where it no longer is, so
+// it stays as an inverted dashed line beside the real one.
+TEST_F(WindowTest, UndoDuringADragLeavesTheOldPreviewInverted) {
+  w->menuuseckaClick();
+  press(10, 10);
+  move(50, 10);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(w->tazeni);
+  EXPECT_EQ(w->pocetzaloh, 0);
+  EXPECT_TRUE(samePixels(picture(), *whiteBitmap(809, 529)));
+  move(50, 30);
+  release(50, 30);
+
+  auto expected = whiteBitmap(809, 529);
+  TCanvas& c = expected->Canvas();
+  c.Brush.SetStyle(bsClear);
+  c.Pen.Mode = pmNotXor;
+  c.Pen.Style = psDash;
+  c.MoveTo(10, 10);
+  c.LineTo(50, 10);
+  c.Pen.Mode = pmCopy;
+  c.Pen.Style = psSolid;
+  c.MoveTo(10, 10);
+  c.LineTo(50, 30);
+  EXPECT_TRUE(samePixels(picture(), *expected));
+}
+
+// A snapshot shares the picture's tiles: the push copies nothing, and a small
+// stroke afterwards copies only the tiles it touches.
+TEST_F(WindowTest, SnapshotsCostOnlyTheTilesAStrokeTouches) {
+  w->menubodClick();
+  drag({{100, 100}, {300, 300}});  // a picture of several distinct tiles
+  const std::size_t before = TBitmap::TileBytesAllocated();
+  press(130, 130);
+  EXPECT_EQ(TBitmap::TileBytesAllocated(), before);
+  EXPECT_TRUE(w->zalohy[1]->SharesPixelsWith(picture()));
+  move(160, 150);
+  move(135, 165);
+  release(165, 165);
+  const std::size_t tileBytes = std::size_t{TBitmap::kTile} * TBitmap::kTile * 3;
+  EXPECT_LE(TBitmap::TileBytesAllocated() - before, 4 * tileBytes);
+  EXPECT_GT(TBitmap::TileBytesAllocated() - before, 0u);
+  EXPECT_TRUE(w->zalohy[1]->SharesPixelsWith(picture()));
+}

@@ -1,0 +1,97 @@
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QWindow>
+
+#include "ui/ErrorBox.h"
+
+namespace {
+// The window tests need no display; a platform chosen on the command line or
+// in the environment still wins.
+const bool offscreenByDefault = [] {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  return true;
+}();
+
+QPoint windowPoint(Tfrmpikolor& w, int x, int y) { return w.imgkresleni->mapTo(&w, QPoint(x, y)); }
+}  // namespace
+
+void WindowTest::SetUp() {
+  setErrorBoxHook([this](const QString& text) { errors.push_back(text); });
+  w = std::make_unique<Tfrmpikolor>();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  QApplication::setActiveWindow(w.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+}
+
+void WindowTest::TearDown() {
+  w.reset();
+  setErrorBoxHook({});
+}
+
+void WindowTest::press(int x, int y, Qt::MouseButton button) {
+  QTest::mousePress(w->windowHandle(), button, Qt::NoModifier, windowPoint(*w, x, y));
+}
+
+void WindowTest::move(int x, int y) { QTest::mouseMove(w->windowHandle(), windowPoint(*w, x, y)); }
+
+void WindowTest::release(int x, int y, Qt::MouseButton button) {
+  QTest::mouseRelease(w->windowHandle(), button, Qt::NoModifier, windowPoint(*w, x, y));
+}
+
+void WindowTest::drag(std::initializer_list<QPoint> points) {
+  const QPoint* p = points.begin();
+  press(p->x(), p->y());
+  for (++p; p != points.end(); ++p) move(p->x(), p->y());
+  const QPoint last = *(points.end() - 1);
+  release(last.x(), last.y());
+}
+
+void WindowTest::key(Qt::Key k, Qt::KeyboardModifiers modifiers) {
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+  QTest::keyClick(target, k, modifiers);
+}
+
+QString WindowTest::status(int panel) const { return w->stbrkresleniPanels[panel]->text(); }
+
+std::string grid(const TBitmap& b, int x0, int y0, int x1, int y1) {
+  std::string out;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const TColor c = b.PixelColor(x, y);
+      out += c == clWhite ? '.' : c == clBlack ? '#' : 'o';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::unique_ptr<TBitmap> whiteBitmap(int width, int height) {
+  return std::make_unique<TBitmap>(width, height, 24, 0xFFFFFF);
+}
+
+::testing::AssertionResult samePixels(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != b.BitsPerPixel()) {
+    return ::testing::AssertionFailure() << "formats differ: " << a.Width() << "x" << a.Height() << "x"
+                                         << a.BitsPerPixel() << " against " << b.Width() << "x" << b.Height()
+                                         << "x" << b.BitsPerPixel();
+  }
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      if (a.PixelValue(x, y) != b.PixelValue(x, y)) {
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex
+                                             << a.PixelValue(x, y) << " against " << b.PixelValue(x, y);
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::unique_ptr<TBitmap> copyOf(const TBitmap& b) {
+  auto c = std::make_unique<TBitmap>();
+  c->Assign(b);
+  return c;
+}
