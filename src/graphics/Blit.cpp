@@ -17,13 +17,16 @@ namespace {
 constexpr int kTile = TBitmap::kTile;
 
 // For the destination pixels [first, first + src.size()) of one axis, the
-// source pixel each one takes.
+// source pixel each one takes; when the axis shrinks, each also takes the
+// source pixels from low[i] up to src[i] (or down, when mirrored).
 struct AxisMap {
   int first = 0;
   std::vector<int> src;
+  std::vector<int> low;  // empty unless the axis shrinks
   bool empty() const { return src.empty(); }
   // Whether src[i] == src[0] + i throughout.
   bool inStep() const {
+    if (!low.empty()) return false;
     for (std::size_t i = 1; i < src.size(); ++i) {
       if (src[i] != src[0] + static_cast<int>(i)) return false;
     }
@@ -35,13 +38,16 @@ struct AxisMap {
 // of `dSize` pixels, source `s` with signed extent `sExt` on `sSize` pixels.
 // A negative extent counts from its corner pixel downwards (corner 5, extent
 // -5 covers pixels 5 to 1), so a destination and a source of opposite signs
-// mirror the image. Destination pixel j of the span takes source pixel
-// j * n / m of the span (nearest neighbour, span sizes m and n). Source
-// pixels outside the source bitmap leave their destination pixels alone.
-// Where the source has to be cut, a mirrored copy reverses just the part of
-// the source that exists, in the place that part takes in an unmirrored copy,
-// as the platform does; except that a negative source extent whose corner is
-// the pixel just past the bitmap's end is not cut but loses that one pixel.
+// mirror the image. With span sizes m (destination) and n (source),
+// destination pixel j takes source pixel ((2j + 1) n - 1) / 2m when the span
+// grows or keeps its size, and ((j + 1) n - ceil(m / 2)) / m when it shrinks;
+// a shrinking copy also ANDs in the source pixels skipped since the previous
+// one, as the platform's default stretching mode does. Source pixels outside
+// the source bitmap leave their destination pixels alone. Where the source
+// has to be cut, a mirrored copy reverses just the part of the source that
+// exists, in the place that part takes in an unmirrored copy, as the platform
+// does; except that a negative source extent whose corner is the pixel just
+// past the bitmap's end is not cut but loses that one pixel.
 AxisMap mapAxis(int d, int dExt, int dSize, int s, int sExt, int sSize) {
   AxisMap map;
   if (dExt == 0 || sExt == 0) return map;
@@ -50,30 +56,41 @@ AxisMap mapAxis(int d, int dExt, int dSize, int s, int sExt, int sSize) {
   const long long dLow = dExt > 0 ? d : static_cast<long long>(d) + dExt + 1;
   const long long sLow = sExt > 0 ? s : static_cast<long long>(s) + sExt + 1;
   const bool mirrored = (dExt > 0) != (sExt > 0);
+  const bool shrinks = m < n;
   const bool uncut = sExt < 0 && static_cast<long long>(s) + sExt >= 0 && s <= sSize;
-  auto sourceOf = [&](long long j) { return sLow + j * n / m; };
+  auto offsetOf = [&](long long j) {
+    return shrinks ? ((j + 1) * n - (m + 1) / 2) / m : ((2 * j + 1) * n - 1) / (2 * m);
+  };
+  // The first j in [0, m] whose source pixel is at or past `pixel`.
+  auto firstAt = [&](long long pixel) {
+    long long lo = 0, hi = m;
+    while (lo < hi) {
+      const long long mid = (lo + hi) / 2;
+      if (sLow + offsetOf(mid) >= pixel) hi = mid;
+      else lo = mid + 1;
+    }
+    return lo;
+  };
 
   // The destination span [jLo, jHi) whose source pixels exist.
-  long long jLo = 0, jHi = m;
-  if (!uncut) {
-    if (sLow < 0) jLo = ((-sLow) * m + n - 1) / n;  // the first j with sourceOf(j) >= 0
-    if (sLow + n > sSize) {
-      const long long k = sSize - sLow;  // the first source offset past the bitmap
-      jHi = k <= 0 ? 0 : (k * m + n - 1) / n;
-    }
-  }
+  const long long jLo = uncut ? 0 : firstAt(0);
+  const long long jHi = uncut ? m : firstAt(sSize);
   // Clipped to the destination bitmap.
   long long from = std::max(jLo, -dLow);
   const long long to = std::min(jHi, static_cast<long long>(dSize) - dLow);
   map.src.reserve(static_cast<std::size_t>(std::max(0LL, to - from)));
   for (long long j = from; j < to; ++j) {
     const long long k = mirrored ? jLo + jHi - 1 - j : j;
-    const long long sx = sourceOf(k);
+    const long long sx = sLow + offsetOf(k);
     if (sx < 0 || sx >= sSize) {  // the lost pixel of an uncut span, at one of its ends
       if (map.src.empty()) from = j + 1;
       continue;
     }
     map.src.push_back(static_cast<int>(sx));
+    if (shrinks) {
+      const long long first = k == 0 ? sLow : sLow + offsetOf(k - 1) + 1;
+      map.low.push_back(static_cast<int>(std::max(0LL, first)));
+    }
   }
   map.first = static_cast<int>(dLow + from);
   return map;
@@ -161,6 +178,25 @@ void copyRunBytes(const TBitmap& src, int sy, int x0, int x1, TBitmap& dst, int 
   }
 }
 
+// One destination row of a shrinking copy: each pixel is the AND of the
+// source pixels it stands for.
+void shrunkRow(const TBitmap& src, const AxisMap& rows, std::size_t r, const AxisMap& cols, TBitmap& dst,
+               int dy, bool same, ValueConverter& convert) {
+  const int sbpp = src.BitsPerPixel(), bpp = dst.BitsPerPixel();
+  const int y0 = rows.low.empty() ? rows.src[r] : std::min(rows.low[r], rows.src[r]);
+  const int y1 = rows.low.empty() ? rows.src[r] : std::max(rows.low[r], rows.src[r]);
+  for (std::size_t i = 0; i < cols.src.size(); ++i) {
+    const int x0 = cols.low.empty() ? cols.src[i] : std::min(cols.low[i], cols.src[i]);
+    const int x1 = cols.low.empty() ? cols.src[i] : std::max(cols.low[i], cols.src[i]);
+    std::uint32_t v = ~0u;
+    for (int sy = y0; sy <= y1; ++sy) {
+      for (int sx = x0; sx <= x1; ++sx) v &= blitpixels::read(src.TileRow(sx / kTile, sy), sx % kTile, sbpp);
+    }
+    const int x = cols.first + static_cast<int>(i);
+    blitpixels::write(dst.TileRowForWrite(x / kTile, dy), x % kTile, bpp, same ? v : convert(v));
+  }
+}
+
 void stretchCopy(TBitmap& dst, const TRect& d, const TBitmap& source, const TRect& s) {
   if (dst.Empty() || source.Empty()) return;
   // Copying within one bitmap reads from a snapshot of it (shared until written).
@@ -185,6 +221,10 @@ void stretchCopy(TBitmap& dst, const TRect& d, const TBitmap& source, const TRec
     const int dy = rows.first + static_cast<int>(r), sy = rows.src[r];
     if (same && inStep && bpp >= 8) {
       copyRunBytes(src, sy, cols.src[0], cols.src[0] + count, dst, dy, cols.first);
+      continue;
+    }
+    if (!rows.low.empty() || !cols.low.empty()) {
+      shrunkRow(src, rows, r, cols, dst, dy, same, convert);
       continue;
     }
     for (int tx = cols.first / kTile; tx * kTile < cols.first + count; ++tx) {
