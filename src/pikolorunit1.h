@@ -15,6 +15,7 @@
 
 #include "graphics/Types.h"
 #include "ui/ImageControl.h"
+#include "ui/PictureDialog.h"
 
 class QAction;
 class QFrame;
@@ -83,6 +84,9 @@ class Tfrmpikolor : public QMainWindow {
   QFrame* stbrkresleni = nullptr;
   // The status bar's panels 0, 1 and 2.
   std::array<QLabel*, 3> stbrkresleniPanels{};
+  // The picture file dialogs of open and save (files/).
+  std::unique_ptr<TOpenPictureDialog> dlgotevri = std::make_unique<TOpenPictureDialog>(this);
+  std::unique_ptr<TSavePictureDialog> dlguloz = std::make_unique<TSavePictureDialog>(this);
 
   // --- Editor state -----------------------------------------------------
   // rezim: 1 line, 2 ellipse, 3 rectangle, 4 fill, 6 pencil, 7 selecting,

@@ -1,0 +1,384 @@
+#include "ui/PictureDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "graphics/TBitmap.h"
+#include "picture/TPicture.h"
+
+namespace {
+
+std::function<void(QFileDialog&)>& executeHook() {
+  static std::function<void(QFileDialog&)> h;
+  return h;
+}
+
+// The entries as shown, and the same entries with the patterns separated as
+// Qt's dialog reads them.
+const char* const kFilterNames[] = {"All", "Bitmaps", "Icons", "Enhanced Metafiles", "Metafiles"};
+const char* const kFilterPatterns[] = {"*.bmp;*.ico;*.emf;*.wmf", "*.bmp", "*.ico", "*.emf", "*.wmf"};
+constexpr int kFilterCount = 5;
+
+QString shownFilter(int i) {
+  return QStringLiteral("%1 (%2)").arg(QLatin1String(kFilterNames[i]), QLatin1String(kFilterPatterns[i]));
+}
+
+QString qtFilter(int i) {
+  return QStringLiteral("%1 (%2)").arg(QLatin1String(kFilterNames[i]),
+                                       QString::fromLatin1(kFilterPatterns[i]).replace(u';', u' '));
+}
+
+// --- Bitmap to image -------------------------------------------------------
+
+QImage toImage(const TBitmap& b) {
+  const int w = b.Width(), h = b.Height();
+  const int bpp = b.BitsPerPixel();
+  std::vector<std::uint8_t> row(b.RowBytes());
+  if (bpp == 24 || (bpp == 32 && !b.Masks().present())) {
+    // The rows are already in a layout Qt reads: blue, green, red[, unused].
+    QImage img(w, h, bpp == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    if (img.isNull()) return img;
+    for (int y = 0; y < h; ++y) {
+      b.ReadRow(y, row.data());
+      std::copy(row.begin(), row.end(), img.scanLine(y));
+    }
+    return img;
+  }
+  if (bpp <= 8) {
+    QImage img(w, h, QImage::Format_Indexed8);
+    if (img.isNull()) return img;
+    QList<QRgb> table(1 << bpp);
+    for (int i = 0; i < table.size(); ++i) {
+      const TColor c = b.ValueToColor(static_cast<std::uint32_t>(i));
+      table[i] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
+    }
+    img.setColorTable(table);
+    const int perByte = 8 / bpp;
+    const unsigned mask = (1u << bpp) - 1;
+    for (int y = 0; y < h; ++y) {
+      b.ReadRow(y, row.data());
+      uchar* out = img.scanLine(y);
+      for (int x = 0; x < w; ++x) {
+        const int shift = 8 - bpp * (x % perByte + 1);
+        out[x] = static_cast<uchar>((row[static_cast<std::size_t>(x / perByte)] >> shift) & mask);
+      }
+    }
+    return img;
+  }
+  QImage img(w, h, QImage::Format_RGB32);
+  if (img.isNull()) return img;
+  for (int y = 0; y < h; ++y) {
+    QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const TColor c = b.ValueToColor(b.PixelValue(x, y));
+      out[x] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
+    }
+  }
+  return img;
+}
+
+// The pixel count a BMP file declares in its header, before anything else of
+// it is read; 0 when the header is not there to say.
+std::int64_t declaredBmpPixels(QFile& file) {
+  const QByteArray head = file.read(26);
+  if (head.size() < 22 || head[0] != 'B' || head[1] != 'M') return 0;
+  const auto* d = reinterpret_cast<const std::uint8_t*>(head.constData());
+  const auto u16 = [d](int at) { return std::int64_t{d[at] | (d[at + 1] << 8)}; };
+  const auto i32 = [d](int at) {
+    return std::int64_t{static_cast<std::int32_t>(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
+                                                  (static_cast<std::uint32_t>(d[at + 3]) << 24))};
+  };
+  if (i32(14) == 12) return u16(18) * u16(20);
+  if (head.size() < 26) return 0;
+  return std::abs(i32(18)) * std::abs(i32(22));
+}
+
+// --- The preview pane -------------------------------------------------------
+
+// A magnifying glass, the glyph of the button that opens the preview window.
+QIcon magnifierIcon() {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1.5));
+  p.setBrush(QColor(210, 230, 255));
+  p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+  p.setPen(QPen(Qt::black, 2.5, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+  return QIcon(pm);
+}
+
+// The picture, stretched over the whole widget.
+class StretchedImage : public QWidget {
+ public:
+  StretchedImage(const QImage& image, QWidget* parent) : QWidget(parent), image_(image) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(rect(), image_);
+  }
+
+ private:
+  QImage image_;
+};
+
+// The picture as the pane shows it: by previewPlacement, scaled smoothly once
+// per size of the room.
+class PreviewImage : public QWidget {
+ public:
+  explicit PreviewImage(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("previewImage")); }
+  std::function<void()> onDoubleClick;
+
+  void setImage(const QImage& image) {
+    image_ = image;
+    scaled_ = QImage();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (image_.isNull()) return;
+    const QRect at = previewPlacement(image_.size(), size());
+    if (at.size() == image_.size()) {
+      scaled_ = QImage();
+    } else if (scaled_.size() != at.size()) {
+      scaled_ = image_.scaled(at.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QPainter p(this);
+    p.drawImage(at.topLeft(), scaled_.isNull() ? image_ : scaled_);
+  }
+
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && !image_.isNull() && onDoubleClick) onDoubleClick();
+  }
+
+ private:
+  QImage image_;
+  QImage scaled_;
+};
+
+class PreviewPane : public QWidget {
+ public:
+  explicit PreviewPane(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("picturePreview"));
+    caption_ = new QLabel(this);
+    caption_->setObjectName(QStringLiteral("previewCaption"));
+    button_ = new QToolButton(this);
+    button_->setObjectName(QStringLiteral("previewButton"));
+    button_->setToolTip(QStringLiteral("Preview"));
+    button_->setIcon(magnifierIcon());
+    button_->setAutoRaise(true);
+    button_->setFocusPolicy(Qt::TabFocus);
+
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("previewFrame"));
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    frame->setMinimumSize(150, 150);
+    image_ = new PreviewImage(frame);
+    none_ = new QLabel(QStringLiteral("(None)"), frame);
+    none_->setObjectName(QStringLiteral("previewNone"));
+    none_->setAlignment(Qt::AlignCenter);
+    stack_ = new QStackedLayout(frame);
+    stack_->setContentsMargins(2, 2, 2, 2);
+    stack_->addWidget(none_);
+    stack_->addWidget(image_);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(caption_, 1);
+    top->addWidget(button_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 0, 0, 0);
+    column->addLayout(top);
+    column->addWidget(frame, 1);
+    setMinimumWidth(190);
+
+    QObject::connect(button_, &QToolButton::clicked, this, [this] { openWindow(); });
+    image_->onDoubleClick = [this] { openWindow(); };
+    clear();
+  }
+
+  // Shows the picture of the file, or nothing when it does not load.
+  void showFile(const QString& path) {
+    const QImage image = path.isEmpty() ? QImage() : loadPreviewImage(path);
+    if (image.isNull()) {
+      clear();
+      return;
+    }
+    picture_ = image;
+    caption_->setText(QString::asprintf(" (%dx%d)", image.width(), image.height()));
+    image_->setImage(image);
+    stack_->setCurrentWidget(image_);
+    button_->setEnabled(true);
+  }
+
+ private:
+  void clear() {
+    picture_ = QImage();
+    caption_->setText(QStringLiteral("Picture:"));
+    image_->setImage(QImage());
+    stack_->setCurrentWidget(none_);
+    button_->setEnabled(false);
+  }
+
+  // The picture alone in a resizable window of its own; Esc closes it.
+  void openWindow() {
+    if (picture_.isNull()) return;
+    QDialog window(this->window());
+    window.setObjectName(QStringLiteral("previewWindow"));
+    window.setWindowTitle(QStringLiteral("Preview"));
+    window.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new StretchedImage(picture_, &window));
+    QSize size = picture_.size();
+    if (const QScreen* screen = this->screen()) {
+      const QSize room = screen->availableGeometry().size() * 3 / 4;
+      if (size.width() > room.width() || size.height() > room.height()) {
+        size = size.scaled(room, Qt::KeepAspectRatio);
+      }
+    }
+    window.resize(size.expandedTo(QSize(100, 100)));
+    window.exec();
+  }
+
+  QLabel* caption_;
+  QToolButton* button_;
+  PreviewImage* image_;
+  QLabel* none_;
+  QStackedLayout* stack_;
+  QImage picture_;
+};
+
+}  // namespace
+
+// --- The dialogs ------------------------------------------------------------
+
+TPictureDialog::TPictureDialog(QWidget* owner, bool save) : owner_(owner), save_(save) {}
+
+TSavePictureDialog::TSavePictureDialog(QWidget* owner) : TPictureDialog(owner, true) {
+  SetDefaultExt(QStringLiteral(".bmp"));
+  SetFileName(QStringLiteral("nic"));
+}
+
+QStringList TPictureDialog::Filters() {
+  QStringList list;
+  for (int i = 0; i < kFilterCount; ++i) list << shownFilter(i);
+  return list;
+}
+
+void TPictureDialog::setExecuteHook(std::function<void(QFileDialog&)> hook) { executeHook() = std::move(hook); }
+
+bool TPictureDialog::Execute() {
+  QFileDialog dialog(owner_);
+  // Qt's own widgets rather than the desktop's dialog: only they take a
+  // pane of ours.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // Any name is taken as typed: whether the file or its folder exists is
+  // for the picture code to find out.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  QString suffix = defaultExt_;
+  if (suffix.startsWith(u'.')) suffix.remove(0, 1);
+  dialog.setDefaultSuffix(suffix);
+
+  // Qt separates the patterns of an entry by spaces and shows the entry's
+  // text as given; the list gets its patterns in Qt's form and then the
+  // texts the program shows.
+  QStringList qtFilters;
+  for (int i = 0; i < kFilterCount; ++i) qtFilters << qtFilter(i);
+  dialog.setNameFilters(qtFilters);
+  const int index = std::clamp(filterIndex_, 1, kFilterCount);
+  // The entry first: in the save dialog choosing an entry changes the
+  // extension of the name already in the box.
+  dialog.selectNameFilter(qtFilters[index - 1]);
+  auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  if (types && types->count() == kFilterCount) {
+    for (int i = 0; i < kFilterCount; ++i) types->setItemText(i, shownFilter(i));
+  }
+  if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
+
+  auto* pane = new PreviewPane(&dialog);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
+  } else {
+    dialog.layout()->addWidget(pane);
+  }
+  QObject::connect(&dialog, &QFileDialog::currentChanged, pane, [pane](const QString& path) { pane->showFile(path); });
+  // The name the dialog opens with, when it is a file, is the first one shown.
+  if (!fileName_.isEmpty() && QFileInfo(fileName_).isAbsolute()) pane->showFile(fileName_);
+
+  if (executeHook()) {
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      const auto hook = executeHook();
+      if (hook) hook(dialog);
+      if (dialog.isVisible()) dialog.reject();
+    });
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return false;
+  fileName_ = chosen.first();
+  if (types && types->currentIndex() >= 0) {
+    filterIndex_ = types->currentIndex() + 1;
+  } else {
+    const int at = Filters().indexOf(dialog.selectedNameFilter());
+    if (at >= 0) filterIndex_ = at + 1;
+  }
+  return true;
+}
+
+// --- Preview helpers --------------------------------------------------------
+
+QRect previewPlacement(QSize picture, QSize room) {
+  if (picture.isEmpty() || room.isEmpty()) return {};
+  QSize size = picture;
+  if (size.width() > room.width() || size.height() > room.height()) {
+    size = picture.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  }
+  return QRect(QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2), size);
+}
+
+QImage loadPreviewImage(const QString& path) {
+  try {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kPreviewMaxFileBytes) return {};
+    QFile file(path);
+    if (info.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
+      if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
+      if (declaredBmpPixels(file) > kPreviewMaxPixels) return {};
+      file.close();
+    }
+    const auto bitmap = loadPictureFile(QFile::encodeName(path).toStdString());
+    if (!bitmap || bitmap->Empty() || std::int64_t{bitmap->Width()} * bitmap->Height() > kPreviewMaxPixels) {
+      return {};
+    }
+    return toImage(*bitmap);
+  } catch (...) {
+    // A file that does not load shows no picture; the reason is not shown.
+    return {};
+  }
+}
