@@ -1,0 +1,118 @@
+// Pasting the clipboard's picture: "vlož" reads the picture's size and puts a
+// dotted outline of that size on the picture, the outline's top left corner
+// follows the pointer, and a click inside the picture places the picture
+// there, one undo step. The outline is inverted in and out like every
+// preview; only the placing draws for real.
+//
+// During a paste pocatek holds the clipboard picture's size and posledni the
+// outline's corner; tazeni is set while the outline is on the picture.
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <cmath>
+#include <cstdint>
+
+#include "graphics/TBitmap.h"
+#include "graphics/TCanvas.h"
+#include "pikolorunit1.h"
+#include "ui/Clipboard.h"
+
+namespace {
+constexpr char kReleaseFilterName[] = "pasteOutsideReleaseFilter";
+
+// A left release outside the picture during a paste (the press was over the
+// picture, the pointer left it with the button held) brings no click, so it
+// places nothing. Handed to the release handler it would end the gesture
+// while the paste goes on, and the outline would stay behind on the picture,
+// no longer following the pointer nor taken away by a cancel. The filter
+// keeps that release from the drawing surface: the paste simply goes on,
+// and the outline follows the pointer again when it comes back.
+class OutsideReleaseFilter : public QObject {
+ public:
+  explicit OutsideReleaseFilter(Tfrmpikolor& window) : QObject(window.imgkresleni), window_(window) {
+    setObjectName(QLatin1String(kReleaseFilterName));
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_.imgkresleni || event->type() != QEvent::MouseButtonRelease) return false;
+    const auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() != Qt::LeftButton || window_.rezim != 9 || !window_.tazeni) return false;
+    // The surface's own rule for a release inside: the position in whole
+    // pixels, as the 16-bit values the handlers are given.
+    const int x = static_cast<std::int16_t>(static_cast<int>(std::floor(me->position().x())));
+    const int y = static_cast<std::int16_t>(static_cast<int>(std::floor(me->position().y())));
+    return !window_.imgkresleni->rect().contains(x, y);
+  }
+
+ private:
+  Tfrmpikolor& window_;
+};
+}  // namespace
+
+bool Tfrmpikolor::rozmeryschranky() {
+  if (!Clipboard().HasFormat(CF_BITMAP)) return false;
+  TBitmap picture;
+  Clipboard().AssignTo(picture);
+  pocatek = {picture.Width(), picture.Height()};
+  return true;
+}
+
+// Reads the clipboard afresh: the picture drawn is whatever it holds now, at
+// its own size.
+void Tfrmpikolor::vlozobrazek() {
+  if (!Clipboard().HasFormat(CF_BITMAP)) return;
+  TBitmap picture;
+  Clipboard().AssignTo(picture);
+  imgkresleni->changed();
+  canvas().Draw(posledni.x, posledni.y, picture);
+}
+
+void Tfrmpikolor::menuvlozClick() {
+  if (rezim == 9) return;
+  // Shift+Ins typed while the left button is held in another tool's drag is
+  // ignored: that drag goes on and ends as usual. Started in the middle of
+  // it, the paste would leave the drag's preview on the picture and place
+  // the picture at the release at once.
+  if (tazeni) return;
+  odznacnastroje();
+  rezim = 9;
+  menukresli->menuAction()->setEnabled(false);
+  try {
+    tazeni = rozmeryschranky();
+  } catch (...) {
+    // A clipboard that cannot be read holds no picture for us: back to idle,
+    // as when it offers none, and the error is reported.
+    konecvyberu();
+    throw;
+  }
+  if (!tazeni) {
+    konecvyberu();
+    return;
+  }
+  if (!imgkresleni->findChild<QObject*>(QLatin1String(kReleaseFilterName), Qt::FindDirectChildrenOnly)) {
+    imgkresleni->installEventFilter(new OutsideReleaseFilter(*this));
+  }
+  // The pointer is on the menu or the tool bar now; the first move over the
+  // picture takes this outline away and draws it at the pointer.
+  kresli(posledni.x, posledni.y);
+}
+
+// The click of a left release inside the picture; the release handler runs
+// after it. The picture lands where the outline was, at posledni.
+void Tfrmpikolor::imgkresleniClick() {
+  if (rezim != 9) return;
+  kresli(posledni.x, posledni.y);
+  ulozzalohu();
+  konecvyberu();
+  try {
+    vlozobrazek();
+  } catch (...) {
+    // A failed click keeps the release from its handler, which would have
+    // ended the gesture: end it here, so the editor is plainly idle.
+    tazeni = false;
+    throw;
+  }
+}
