@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CanvasScript.h"
 #include "PictureFiles.h"
 #include "graphics/TCanvas.h"
 #include "picture/BmpReader.h"
@@ -302,4 +303,37 @@ TEST(PictureBitmap, SetBitmapInstallsItOrAnEmptyOne) {
   EXPECT_EQ(&picture.Bitmap(), raw);
   picture.SetBitmap(nullptr);
   EXPECT_EQ(picture.Bitmap().Width(), 0);
+}
+
+TEST(CanvasScriptLoad, LoadsByTheOpeningRulesAndRecordsTheErrorBoxText) {
+  TempDir dir;
+  writeFileBytes(dir / "pic.bmp", readFileBytes(kSuite / "g/pal8.bmp"));
+  writeFileBytes(dir / "bad.bmp", Bytes(20, 'x'));
+  const CanvasScriptResult r = runCanvasScript(
+      "new 3 3 24\n"
+      "pen solid 5 ff0000\n"
+      "load pic.bmp\n"         // relative to the script's folder
+      "getpixel 0 0\n"
+      "load missing.bmp\n"
+      "load pic.txt\n"
+      "load bad.bmp\n"
+      "getpixel 126 63\n"      // still the loaded picture
+      "moveto 0 10\n"
+      "lineto 5 10\n"          // with a fresh canvas: one pixel wide, black
+      "getpixel 2 10\n"
+      "getpixel 2 11\n",
+      dir.path, pictureFileLoader());
+  ASSERT_TRUE(r.ok) << r.error;
+  TBitmap reference;
+  const Bytes bytes = readFileBytes(kSuite / "g/pal8.bmp");
+  readBmp(bytes.data(), bytes.size(), reference);
+  EXPECT_EQ(r.pixelLines, (std::vector<std::string>{
+                              "pixel 0 0 " + hex6(rgbOf(reference.PixelColor(0, 0))),
+                              "error Cannot open file " + (dir / "missing.bmp") + ".",
+                              "error Unknown picture file extension (.txt)",
+                              "error Bitmap image is not valid.",
+                              "pixel 126 63 " + hex6(rgbOf(reference.PixelColor(126, 63))),
+                              "pixel 2 10 000000",
+                              "pixel 2 11 " + hex6(rgbOf(reference.PixelColor(2, 11))),
+                          }));
 }
