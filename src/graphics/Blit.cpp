@@ -164,17 +164,22 @@ class ValueConverter {
 };
 
 // Copies the pixels [x0, x1) of source row sy to the same-format destination
-// row dy starting at column dx0, byte-sized pixels only, tile run by tile run.
+// row dy starting at column dx0, byte-sized pixels only: one writable row per
+// destination tile, filled from at most two source tiles.
 void copyRunBytes(const TBitmap& src, int sy, int x0, int x1, TBitmap& dst, int dy, int dx0) {
   const int bytes = src.BitsPerPixel() / 8;
-  int sx = x0, dx = dx0;
-  while (sx < x1) {
-    const int sBase = sx / kTile * kTile, dBase = dx / kTile * kTile;
-    const int n = std::min({x1 - sx, sBase + kTile - sx, dBase + kTile - dx});
-    std::memcpy(dst.TileRowForWrite(dx / kTile, dy) + (dx - dBase) * bytes,
-                src.TileRow(sx / kTile, sy) + (sx - sBase) * bytes, static_cast<std::size_t>(n) * bytes);
-    sx += n;
-    dx += n;
+  const int shift = dx0 - x0, dx1 = dx0 + (x1 - x0);
+  for (int tx = dx0 / kTile; tx * kTile < dx1; ++tx) {
+    std::uint8_t* out = dst.TileRowForWrite(tx, dy);
+    int a = std::max(dx0, tx * kTile);
+    const int b = std::min(dx1, (tx + 1) * kTile);
+    while (a < b) {
+      const int sa = a - shift, stx = sa / kTile;
+      const int n = std::min(b - a, (stx + 1) * kTile - sa);
+      std::memcpy(out + (a - tx * kTile) * bytes, src.TileRow(stx, sy) + (sa - stx * kTile) * bytes,
+                  static_cast<std::size_t>(n) * bytes);
+      a += n;
+    }
   }
 }
 
@@ -216,6 +221,7 @@ void stretchCopy(TBitmap& dst, const TRect& d, const TBitmap& source, const TRec
   const bool same = sameFormat(src, dst);
   const bool inStep = cols.inStep();
   ValueConverter convert(src, dst);
+  const int bytesEach = same && bpp >= 8 ? bpp / 8 : 0;
 
   for (std::size_t r = 0; r < rows.src.size(); ++r) {
     const int dy = rows.first + static_cast<int>(r), sy = rows.src[r];
@@ -230,9 +236,20 @@ void stretchCopy(TBitmap& dst, const TRect& d, const TBitmap& source, const TRec
     for (int tx = cols.first / kTile; tx * kTile < cols.first + count; ++tx) {
       std::uint8_t* out = dst.TileRowForWrite(tx, dy);
       const int a = std::max(cols.first, tx * kTile), b = std::min(cols.first + count, (tx + 1) * kTile);
+      int rowTile = -1;
+      const std::uint8_t* in = nullptr;
       for (int x = a; x < b; ++x) {
         const int sx = cols.src[static_cast<std::size_t>(x - cols.first)];
-        const std::uint32_t v = blitpixels::read(src.TileRow(sx / kTile, sy), sx % kTile, sbpp);
+        if (sx / kTile != rowTile) {
+          rowTile = sx / kTile;
+          in = src.TileRow(rowTile, sy);
+        }
+        if (bytesEach > 0) {  // same format, byte-sized pixels: move the bytes
+          std::memcpy(out + (x - tx * kTile) * bytesEach, in + (sx % kTile) * bytesEach,
+                      static_cast<std::size_t>(bytesEach));
+          continue;
+        }
+        const std::uint32_t v = blitpixels::read(in, sx % kTile, sbpp);
         blitpixels::write(out, x - tx * kTile, bpp, same ? v : convert(v));
       }
     }

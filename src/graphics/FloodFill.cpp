@@ -31,38 +31,52 @@ class SurfaceRegion {
     return (blitpixels::read(bmp_.TileRow(x / kTile, y), x % kTile, Bpp) & mask_) == target_;
   }
 
-  // The first pixel at or after x (which matches) that does not match, or the width.
-  int runEnd(int y, int x) const {
+  // Paints the run of matching pixels that starts at x (which matches) and
+  // returns its end: the first pixel that does not match, or the width. Each
+  // tile row is read and painted while it is at hand.
+  int claimRight(int y, int x) {
     while (x < width_) {
-      const int base = x / kTile * kTile;
-      const std::uint8_t* row = bmp_.TileRow(x / kTile, y);
+      const int tx = x / kTile, base = tx * kTile;
+      const std::uint8_t* row = bmp_.TileRow(tx, y);
       const int end = std::min(width_ - base, kTile);
-      int i = x - base;
+      const int a = x - base;
+      int i = a;
       if constexpr (byteSized) {
-        while (i + 8 <= end && std::memcmp(row + i * kBytes, targetRow_.data(), 8 * kBytes) == 0) i += 8;
-        while (i < end && std::memcmp(row + i * kBytes, targetRow_.data(), kBytes) == 0) ++i;
+        if (std::memcmp(row + i * kBytes, targetRow_.data(), static_cast<std::size_t>(end - i) * kBytes) == 0) {
+          i = end;
+        } else {
+          while (i + 8 <= end && std::memcmp(row + i * kBytes, targetRow_.data(), 8 * kBytes) == 0) i += 8;
+          while (i < end && std::memcmp(row + i * kBytes, targetRow_.data(), kBytes) == 0) ++i;
+        }
       } else {
         while (i < end && (blitpixels::read(row, i, Bpp) & mask_) == target_) ++i;
       }
+      paintTileRow(tx, y, a, i);
       if (i < end) return base + i;
       x = base + end;
     }
     return width_;
   }
 
-  // The first pixel of the run of matching pixels that ends at x.
-  int runStart(int y, int x) const {
+  // Paints the run of matching pixels that ends just before x and returns
+  // its first pixel (x itself when x - 1 does not match).
+  int claimLeft(int y, int x) {
     while (x > 0) {
       const int p = x - 1;
-      const int base = p / kTile * kTile;
-      const std::uint8_t* row = bmp_.TileRow(p / kTile, y);
+      const int tx = p / kTile, base = tx * kTile;
+      const std::uint8_t* row = bmp_.TileRow(tx, y);
       int i = p - base;
       if constexpr (byteSized) {
-        while (i >= 7 && std::memcmp(row + (i - 7) * kBytes, targetRow_.data(), 8 * kBytes) == 0) i -= 8;
-        while (i >= 0 && std::memcmp(row + i * kBytes, targetRow_.data(), kBytes) == 0) --i;
+        if (std::memcmp(row, targetRow_.data(), static_cast<std::size_t>(i + 1) * kBytes) == 0) {
+          i = -1;
+        } else {
+          while (i >= 7 && std::memcmp(row + (i - 7) * kBytes, targetRow_.data(), 8 * kBytes) == 0) i -= 8;
+          while (i >= 0 && std::memcmp(row + i * kBytes, targetRow_.data(), kBytes) == 0) --i;
+        }
       } else {
         while (i >= 0 && (blitpixels::read(row, i, Bpp) & mask_) == target_) --i;
       }
+      paintTileRow(tx, y, i + 1, p - base + 1);
       if (i >= 0) return base + i + 1;
       x = base;
     }
@@ -83,18 +97,13 @@ class SurfaceRegion {
     return last + 1;
   }
 
-  // Paints [l, r] of row y.
-  void paint(int y, int l, int r) {
-    if constexpr (!byteSized) {
-      bmp_.FillSpan(y, l, r + 1, paint_, TRop2::Copy);
+  // Paints the pixels [a, b) of tile column tx in row y.
+  void paintTileRow(int tx, int y, int a, int b) {
+    if (a >= b) return;
+    if constexpr (byteSized) {
+      std::memcpy(bmp_.TileRowForWrite(tx, y) + a * kBytes, paintRow_.data(), static_cast<std::size_t>(b - a) * kBytes);
     } else {
-      for (int tx = l / kTile; tx * kTile <= r; ++tx) {
-        const int base = tx * kTile;
-        const int a = std::max(l, base) - base;
-        const int b = std::min(r + 1, base + kTile) - base;
-        std::memcpy(bmp_.TileRowForWrite(tx, y) + a * kBytes, paintRow_.data(),
-                    static_cast<std::size_t>(b - a) * kBytes);
-      }
+      bmp_.FillSpan(y, tx * kTile + a, tx * kTile + b, paint_, TRop2::Copy);
     }
   }
 
@@ -128,25 +137,31 @@ class BorderRegion {
   bool matches(int x, int y) const {
     return !done_[index(x, y)] && (bmp_.PixelValue(x, y) & mask_) != border_;
   }
-  int runEnd(int y, int x) const {
+  int claimRight(int y, int x) {
+    const int from = x;
     while (x < width_ && matches(x, y)) ++x;
+    paint(y, from, x);
     return x;
   }
-  int runStart(int y, int x) const {
+  int claimLeft(int y, int x) {
+    const int to = x;
     while (x > 0 && matches(x - 1, y)) --x;
+    paint(y, x, to);
     return x;
   }
   int nextMatch(int y, int x, int last) const {
     while (x <= last && !matches(x, y)) ++x;
     return std::min(x, last + 1);
   }
-  void paint(int y, int l, int r) {
-    std::fill(done_.begin() + static_cast<std::ptrdiff_t>(index(l, y)),
-              done_.begin() + static_cast<std::ptrdiff_t>(index(r, y)) + 1, true);
-    bmp_.FillSpan(y, l, r + 1, paint_, rop_);
+ private:
+  // Paints [a, b) of row y.
+  void paint(int y, int a, int b) {
+    if (a >= b) return;
+    std::fill(done_.begin() + static_cast<std::ptrdiff_t>(index(a, y)),
+              done_.begin() + static_cast<std::ptrdiff_t>(index(b - 1, y)) + 1, true);
+    bmp_.FillSpan(y, a, b, paint_, rop_);
   }
 
- private:
   std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
 
   TBitmap& bmp_;
@@ -159,7 +174,9 @@ class BorderRegion {
 };
 
 // The scanline fill proper: each stack entry is a painted segment [xl, xr]
-// of row y whose neighbours in row y + dy are still to be looked at.
+// of row y whose neighbours in row y + dy are still to be looked at. The
+// region paints every run as it finds it (claimLeft, claimRight), so a
+// pixel once painted no longer matches.
 template <class Region>
 void spanFill(Region& region, int height, int x, int y) {
   struct Segment {
@@ -169,9 +186,8 @@ void spanFill(Region& region, int height, int x, int y) {
   auto push = [&](int row, int l, int r, int dy) {
     if (row + dy >= 0 && row + dy < height) stack.push_back({row, l, r, dy});
   };
-  int l = region.runStart(y, x);
-  int r = region.runEnd(y, x) - 1;
-  region.paint(y, l, r);
+  int l = region.claimLeft(y, x);
+  int r = region.claimRight(y, x) - 1;
   push(y, l, r, 1);
   push(y, l, r, -1);
   while (!stack.empty()) {
@@ -180,7 +196,7 @@ void spanFill(Region& region, int height, int x, int y) {
     const int row = s.y + s.dy;
     int at = s.xl;
     if (region.matches(at, row)) {
-      l = region.runStart(row, at);
+      l = region.claimLeft(row, at);
       // The run reaches left of the parent segment: look back up there too.
       if (l < s.xl) push(row, l, s.xl - 1, -s.dy);
     } else {
@@ -189,8 +205,7 @@ void spanFill(Region& region, int height, int x, int y) {
       l = at;
     }
     for (;;) {
-      r = region.runEnd(row, at) - 1;
-      region.paint(row, l, r);
+      r = region.claimRight(row, at) - 1;
       push(row, l, r, s.dy);
       if (r > s.xr) push(row, s.xr + 1, r, -s.dy);
       at = region.nextMatch(row, r + 2, s.xr);
