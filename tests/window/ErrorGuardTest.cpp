@@ -2,8 +2,11 @@
 // memory in the middle of a stroke.
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSlider>
 #include <fstream>
 #include <new>
@@ -70,9 +73,13 @@ TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
     getrlimit(RLIMIT_AS, &old);
     rlimit tight = old;
     tight.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + 8 * 1024 * 1024);
-    if (setrlimit(RLIMIT_AS, &tight) != 0) return 10;
     press(100, 100);
-    release(100, 100);
+    // The release goes straight to the surface: no repaint may run before
+    // the memory is given back.
+    if (setrlimit(RLIMIT_AS, &tight) != 0) return 10;
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(100, 100), w->imgkresleni->mapToGlobal(QPointF(100, 100)),
+                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->imgkresleni, &up);
     setrlimit(RLIMIT_AS, &old);
     if (errors.size() != 1) return 11;
     if (errors[0] != QStringLiteral("Out of system resources.") && errors[0] != QStringLiteral("Out of memory.")) {
@@ -85,5 +92,6 @@ TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
     if (picture().PixelColor(100, 100) != clWhite || picture().PixelColor(3999, 2999) != clWhite) return 14;
     return 0;
   };
-  EXPECT_EXIT(std::exit(fillWithoutMemory()), ::testing::ExitedWithCode(0), "");
+  // _exit: the window and the application object are still alive here.
+  EXPECT_EXIT(_exit(fillWithoutMemory()), ::testing::ExitedWithCode(0), "");
 }
