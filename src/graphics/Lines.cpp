@@ -261,6 +261,15 @@ class TWideSegment {
   i64 yMin_, yMax_;
 };
 
+// The value the gaps of a styled one-pixel pen are drawn with under a solid
+// brush. A two-colour bitmap keeps pen and gaps apart as the platform's
+// monochrome devices do: the gaps take the other entry than the pen unless
+// brush and pen have the same colour.
+std::uint32_t gapValue(const TBitmap& bitmap, TColor penColor, std::uint32_t pen, TColor brushColor) {
+  if (bitmap.BitsPerPixel() != 1) return bitmap.ColorToValue(brushColor);
+  return (penColor & 0xFFFFFF) == (brushColor & 0xFFFFFF) ? pen : pen ^ 1u;
+}
+
 }  // namespace
 
 void TCanvas::LineTo(int x, int y) {
@@ -280,8 +289,8 @@ void TCanvas::LineTo(int x, int y) {
     }
     return;
   }
-  const TThinInk ink{&bitmap, pen, bitmap.ColorToValue(Brush.Color()), Brush.Style() == bsSolid, rop,
-                     penraster::dashPattern(Pen.Style)};
+  const TThinInk ink{&bitmap, pen, gapValue(bitmap, Pen.Color, pen, Brush.Color()), Brush.Style() == bsSolid,
+                     rop, penraster::dashPattern(Pen.Style)};
   thinLine(ink, from.x, from.y, x, y, 0);
 }
 
@@ -327,7 +336,8 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     for (i64 row = y0; row <= y1; ++row)
       bitmap.FillSpan(static_cast<int>(row), clampX(l + 1, width), clampX(r, width), brush, rop);
   }
-  const TThinInk ink{&bitmap, pen, brush, filled, rop, penraster::dashPattern(Pen.Style)};
+  const TThinInk ink{&bitmap, pen, gapValue(bitmap, Pen.Color, pen, Brush.Color()), filled, rop,
+                     penraster::dashPattern(Pen.Style)};
   i64 phase = 0;
   phase += thinLine(ink, r, t, l, t, phase);
   phase += thinLine(ink, l, t, l, b, phase);
