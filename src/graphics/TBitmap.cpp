@@ -4,58 +4,14 @@
 #include <limits>
 #include <new>
 
+#include "graphics/PackedPixels.h"
 #include "graphics/TCanvas.h"
 
 namespace {
 std::size_t gTileBytesAllocated = 0;
 
-// Pixel value at pixel offset px of a packed row.
-inline std::uint32_t readPacked(const std::uint8_t* row, int px, int bpp) {
-  switch (bpp) {
-    case 1: return (row[px >> 3] >> (7 - (px & 7))) & 1u;
-    case 4: return (row[px >> 1] >> ((px & 1) ? 0 : 4)) & 0xFu;
-    case 8: return row[px];
-    case 16: return row[2 * px] | (row[2 * px + 1] << 8);
-    case 24: {
-      const std::uint8_t* p = row + 3 * px;
-      return p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
-    }
-    default: {
-      std::uint32_t v;
-      std::memcpy(&v, row + 4 * px, 4);
-      return v;
-    }
-  }
-}
-
-inline void writePacked(std::uint8_t* row, int px, int bpp, std::uint32_t v) {
-  switch (bpp) {
-    case 1: {
-      const std::uint8_t bit = static_cast<std::uint8_t>(0x80u >> (px & 7));
-      row[px >> 3] = static_cast<std::uint8_t>((v & 1) ? (row[px >> 3] | bit) : (row[px >> 3] & ~bit));
-      break;
-    }
-    case 4: {
-      std::uint8_t& b = row[px >> 1];
-      b = (px & 1) ? static_cast<std::uint8_t>((b & 0xF0) | (v & 0xF))
-                   : static_cast<std::uint8_t>((b & 0x0F) | ((v & 0xF) << 4));
-      break;
-    }
-    case 8: row[px] = static_cast<std::uint8_t>(v); break;
-    case 16:
-      row[2 * px] = static_cast<std::uint8_t>(v);
-      row[2 * px + 1] = static_cast<std::uint8_t>(v >> 8);
-      break;
-    case 24: {
-      std::uint8_t* p = row + 3 * px;
-      p[0] = static_cast<std::uint8_t>(v);
-      p[1] = static_cast<std::uint8_t>(v >> 8);
-      p[2] = static_cast<std::uint8_t>(v >> 16);
-      break;
-    }
-    default: std::memcpy(row + 4 * px, &v, 4); break;
-  }
-}
+using packed::read;
+using packed::write;
 
 // Applies value to pixels [x0, x1) of one packed tile row.
 void spanInRow(std::uint8_t* row, int x0, int x1, int bpp, std::uint32_t value, TRop2 rop,
@@ -99,7 +55,7 @@ void spanInRow(std::uint8_t* row, int x0, int x1, int bpp, std::uint32_t value, 
     }
     default:
       for (int x = x0; x < x1; ++x) {
-        writePacked(row, x, bpp, isXor ? (readPacked(row, x, bpp) ^ k) : k);
+        write(row, x, bpp, isXor ? (read(row, x, bpp) ^ k) : k);
       }
       return;
   }
@@ -137,14 +93,6 @@ TBitFields effectiveMasks(int bpp, const TBitFields& m) {
 }
 }  // namespace
 
-struct TBitmap::Tile {
-  std::unique_ptr<std::uint8_t[]> data;
-};
-
-struct TBitmap::TileTable {
-  std::vector<TilePtr> tiles;  // row-major, tilesX_ × tilesY_
-};
-
 TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(int width, int height, int bitsPerPixel, std::uint32_t value) {
@@ -167,7 +115,7 @@ TBitmap::TilePtr TBitmap::MakeTile(std::uint32_t value) const {
   gTileBytesAllocated += bytes;
   std::uint8_t* row = tile->data.get();
   const std::size_t rowBytes = TileRowBytes();
-  for (int x = 0; x < kTile; ++x) writePacked(row, x, bpp_, value);
+  for (int x = 0; x < kTile; ++x) write(row, x, bpp_, value);
   for (int y = 1; y < kTile; ++y) std::memcpy(row + y * rowBytes, row, rowBytes);
   return tile;
 }
@@ -216,7 +164,7 @@ void TBitmap::SetSize(int width, int height, std::uint32_t value) {
       for (int y = ty * kTile; y < std::min(keepH, (ty + 1) * kTile); ++y) {
         const std::uint8_t* srow = src->data.get() + (y % kTile) * TileRowBytes();
         for (int x = tx * kTile; x < std::min(keepW, (tx + 1) * kTile); ++x) {
-          SetPixelValue(x, y, readPacked(srow, x % kTile, bpp_));
+          SetPixelValue(x, y, read(srow, x % kTile, bpp_));
         }
       }
     }
@@ -264,21 +212,12 @@ TBitmap::Tile& TBitmap::WritableTile(int tx, int ty) {
   return *tile;
 }
 
-const std::uint8_t* TBitmap::TileRow(int tx, int y) const {
-  const TilePtr& tile = table_->tiles[static_cast<std::size_t>(y / kTile) * tilesX_ + tx];
-  return tile->data.get() + static_cast<std::size_t>(y % kTile) * TileRowBytes();
-}
-
-std::uint8_t* TBitmap::TileRowForWrite(int tx, int y) {
-  return WritableTile(tx, y / kTile).data.get() + static_cast<std::size_t>(y % kTile) * TileRowBytes();
-}
-
 std::uint32_t TBitmap::PixelValue(int x, int y) const {
-  return readPacked(TileRow(x / kTile, y), x % kTile, bpp_);
+  return read(TileRow(x / kTile, y), x % kTile, bpp_);
 }
 
 void TBitmap::SetPixelValue(int x, int y, std::uint32_t value) {
-  writePacked(TileRowForWrite(x / kTile, y), x % kTile, bpp_, value & ValueMask());
+  write(TileRowForWrite(x / kTile, y), x % kTile, bpp_, value & ValueMask());
 }
 
 TColor TBitmap::PixelColor(int x, int y) const {

@@ -103,8 +103,15 @@ class TBitmap {
   // bitmap's right edge are padding.
   int TileColumns() const { return tilesX_; }
   std::size_t TileRowBytes() const { return static_cast<std::size_t>(kTile) * bpp_ / 8; }
-  const std::uint8_t* TileRow(int tx, int y) const;
-  std::uint8_t* TileRowForWrite(int tx, int y);
+  const std::uint8_t* TileRow(int tx, int y) const {
+    return TileAt(tx, y)->data.get() + RowOffset(y);
+  }
+  std::uint8_t* TileRowForWrite(int tx, int y) {
+    Tile* tile = TileAt(tx, y).get();
+    // Unshared table and tile: the common case while drawing.
+    if (table_.use_count() != 1 || TileAt(tx, y).use_count() != 1) tile = &WritableTile(tx, y / kTile);
+    return tile->data.get() + RowOffset(y);
+  }
 
   // For tests and memory accounting: whether the two bitmaps share any pixel
   // storage, and how many distinct tiles this bitmap refers to.
@@ -114,9 +121,18 @@ class TBitmap {
   static std::size_t TileBytesAllocated();
 
  private:
-  struct Tile;
-  struct TileTable;
+  struct Tile {
+    std::unique_ptr<std::uint8_t[]> data;
+  };
   using TilePtr = std::shared_ptr<Tile>;
+  struct TileTable {
+    std::vector<TilePtr> tiles;  // row-major, tilesX_ × tilesY_
+  };
+
+  const TilePtr& TileAt(int tx, int y) const {
+    return table_->tiles[static_cast<std::size_t>(y / kTile) * tilesX_ + tx];
+  }
+  std::size_t RowOffset(int y) const { return static_cast<std::size_t>(y % kTile) * TileRowBytes(); }
 
   std::size_t TileBytes() const { return TileRowBytes() * kTile; }
   TilePtr MakeTile(std::uint32_t value) const;
