@@ -10,8 +10,9 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "graphics/TBitmap.h"
@@ -21,15 +22,6 @@
 namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
-
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "bench_window_move";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
 
 void mouse(QWidget* target, QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
   const QPointF local(x, y);
@@ -45,14 +37,22 @@ void copyWholePicture(const TBitmap& picture, std::vector<std::uint8_t>& out) {
   benchmark::ClobberMemory();
 }
 
+// The machine is shared: both sides are timed in this thread's processor
+// time, and each side by its best batch.
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 double wholeCopySeconds(const TBitmap& picture) {
   std::vector<std::uint8_t> out(picture.RowBytes() * picture.Height());
   copyWholePicture(picture, out);  // the buffer's pages are touched once beforehand
   double best = 1e9;
   for (int i = 0; i < 5; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpuSeconds();
     copyWholePicture(picture, out);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    best = std::min(best, cpuSeconds() - t0);
   }
   return best;
 }
@@ -69,7 +69,6 @@ void scribble(Tfrmpikolor& window) {
 }
 
 void BM_EllipseDragMove(benchmark::State& state) {
-  application();
   // An error box would wait for a person; here an error ends the measurement.
   int errors = 0;
   setErrorBoxHook([&errors](const QString&) { ++errors; });
@@ -85,15 +84,25 @@ void BM_EllipseDragMove(benchmark::State& state) {
   mouse(img, QEvent::MouseButtonPress, 500, 400, Qt::LeftButton, Qt::LeftButton);
   mouse(img, QEvent::MouseMove, 3500, 2600, Qt::NoButton, Qt::LeftButton);
   bool odd = false;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    // Back and forth by one pixel: every move takes a whole preview away
-    // and draws a whole new one.
+  // Back and forth by one pixel: every move takes a whole preview away and
+  // draws a whole new one.
+  auto oneMove = [&] {
     odd = !odd;
     mouse(img, QEvent::MouseMove, odd ? 3501 : 3500, odd ? 2601 : 2600, Qt::NoButton, Qt::LeftButton);
+  };
+  constexpr int kBatch = 20;
+  double bestBatch = 1e9;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double t0 = cpuSeconds();
+    state.ResumeTiming();
+    for (int i = 0; i < kBatch; ++i) oneMove();
+    state.PauseTiming();
+    bestBatch = std::min(bestBatch, cpuSeconds() - t0);
+    state.ResumeTiming();
   }
-  const double moveSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / state.iterations();
+  state.SetItemsProcessed(state.iterations() * kBatch);
+  const double moveSeconds = bestBatch / kBatch;
   mouse(img, QEvent::MouseButtonRelease, 3500, 2600, Qt::LeftButton, Qt::NoButton);
   QApplication::processEvents();
 
@@ -103,9 +112,22 @@ void BM_EllipseDragMove(benchmark::State& state) {
   setErrorBoxHook({});
   if (errors > 0) {
     state.SkipWithError("a handler reported an error");
-  } else if (moveSeconds > copySeconds / 100) state.SkipWithError("a move costs more than 1/100 of a whole copy");
+  } else if (moveSeconds > copySeconds / 100) {
+    static std::string message;
+    message = "a move (" + std::to_string(moveSeconds * 1e6) + " us) costs more than 1/100 of a whole copy (" +
+              std::to_string(copySeconds * 1e6) + " us)";
+    state.SkipWithError(message.c_str());
+  }
 }
 BENCHMARK(BM_EllipseDragMove)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
