@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QToolButton>
 
 #include "frmabout.h"
@@ -125,6 +127,13 @@ void Tfrmpikolor::createMenus() {
 
   menunapoveda = menuhlavni->addMenu(QStringLiteral("&Nápověda"));
   menuoprogramu1 = item(menunapoveda, QStringLiteral("&O programu"));
+
+  // The classic menu look: a checked item shows a plain check mark and an
+  // unchecked one nothing, where other styles draw an empty box.
+  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+    classic->setParent(this);
+    for (QMenu* m : {menusoubor, menuupravy, menukresli, menunapoveda}) m->setStyle(classic);
+  }
 
   menuzpet->setEnabled(false);
   menukopiruj->setEnabled(false);
