@@ -1,13 +1,19 @@
 #include "picture/BmpReader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "graphics/TBitmap.h"
 #include "picture/DibFormat.h"
 
 namespace {
 constexpr char kInvalid[] = "Bitmap image is not valid";
+// RLE data past this is not read: it could not fit the largest picture anyway.
+constexpr std::uint64_t kMaxRleBytes = dib::kMaxBitmapBytes;
 
 // Writes the first n bytes of the packed row y; the rest of the row keeps
 // its values.
@@ -21,19 +27,86 @@ void writeRowPrefix(TBitmap& bmp, int y, const std::uint8_t* src, std::size_t n)
   }
 }
 
-void readUncompressed(const std::uint8_t* data, std::size_t size, bool topDown, TBitmap& bmp) {
+// Where the file's bytes come from: memory, or a file read piece by piece so
+// that a large picture never has a second copy in memory.
+class Source {
+ public:
+  explicit Source(std::uint64_t size) : size_(size) {}
+  virtual ~Source() = default;
+  std::uint64_t size() const { return size_; }
+  // Up to n bytes from `offset` (fewer where the data ends, `got` says how
+  // many), valid until the next call.
+  virtual const std::uint8_t* get(std::uint64_t offset, std::size_t n, std::size_t& got) = 0;
+
+ private:
+  std::uint64_t size_;
+};
+
+class MemorySource : public Source {
+ public:
+  MemorySource(const std::uint8_t* data, std::size_t size) : Source(size), data_(data) {}
+  const std::uint8_t* get(std::uint64_t offset, std::size_t n, std::size_t& got) override {
+    got = offset >= size() ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(n, size() - offset));
+    return data_ + std::min<std::uint64_t>(offset, size());
+  }
+
+ private:
+  const std::uint8_t* data_;
+};
+
+class FileSource : public Source {
+ public:
+  FileSource(int fd, std::uint64_t size) : Source(size), fd_(fd) {}
+  const std::uint8_t* get(std::uint64_t offset, std::size_t n, std::size_t& got) override {
+    if (offset >= size()) n = 0;
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size() - std::min(offset, size())));
+    if (buffer_.size() < n) buffer_.reset(n);
+    got = 0;
+    while (got < n) {
+      const ssize_t r = ::pread(fd_, buffer_.data() + got, n - got, static_cast<off_t>(offset + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) throw EGraphicsError(dib::kReadError);
+      if (r == 0) break;  // the file became shorter meanwhile: it is cut short
+      got += static_cast<std::size_t>(r);
+    }
+    return buffer_.data();
+  }
+
+ private:
+  // A buffer that is not cleared when it grows: every byte used is read first.
+  struct Buffer {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t length = 0;
+    std::size_t size() const { return length; }
+    std::uint8_t* data() { return bytes.get(); }
+    void reset(std::size_t n) {
+      bytes.reset(new std::uint8_t[n]);
+      length = n;
+    }
+  };
+  int fd_;
+  Buffer buffer_;
+};
+
+// Rows of uncompressed pixel data, read in pieces of about 1 MiB.
+void readUncompressed(Source& src, std::uint64_t dataStart, bool topDown, TBitmap& bmp) {
   const int height = bmp.Height();
   const std::uint64_t stride = dib::strideOf(static_cast<std::uint64_t>(bmp.Width()), bmp.BitsPerPixel());
-  const std::uint64_t rows = std::min<std::uint64_t>(static_cast<std::uint64_t>(height), size / stride);
-  for (std::uint64_t r = 0; r < rows; ++r) {
-    const int y = topDown ? static_cast<int>(r) : height - 1 - static_cast<int>(r);
-    bmp.WriteRow(y, data + r * stride);
-  }
-  // A file cut short inside a row: what there is of that row.
-  if (rows < static_cast<std::uint64_t>(height)) {
-    const std::size_t left = static_cast<std::size_t>(size - rows * stride);
-    const int y = topDown ? static_cast<int>(rows) : height - 1 - static_cast<int>(rows);
-    writeRowPrefix(bmp, y, data + rows * stride, std::min(left, bmp.RowBytes()));
+  const std::uint64_t perPiece = std::max<std::uint64_t>(1, (std::uint64_t{1} << 20) / stride);
+  auto rowY = [&](std::uint64_t r) { return topDown ? static_cast<int>(r) : height - 1 - static_cast<int>(r); };
+  for (std::uint64_t r = 0; r < static_cast<std::uint64_t>(height);) {
+    const std::uint64_t want = std::min<std::uint64_t>(perPiece, static_cast<std::uint64_t>(height) - r);
+    std::size_t got = 0;
+    const std::uint8_t* p = src.get(dataStart + r * stride, static_cast<std::size_t>(want * stride), got);
+    const std::uint64_t whole = got / stride;
+    for (std::uint64_t i = 0; i < whole; ++i) bmp.WriteRow(rowY(r + i), p + i * stride);
+    r += whole;
+    if (whole < want) {
+      // The data is cut short inside this row: what there is of it.
+      const std::size_t left = static_cast<std::size_t>(got - whole * stride);
+      writeRowPrefix(bmp, rowY(r), p + whole * stride, std::min(left, bmp.RowBytes()));
+      return;
+    }
   }
 }
 
@@ -98,16 +171,23 @@ void readRle(const std::uint8_t* d, std::size_t size, bool rle4, const std::vect
 }
 }  // namespace
 
-void readBmp(const std::uint8_t* data, std::size_t size, TBitmap& out) {
+namespace {
+void readFrom(Source& src, TBitmap& out) {
+  const std::uint64_t size = src.size();
   if (size == 0) {
     TBitmap empty;
     out.Assign(empty);
     return;
   }
-  if (size < 14) throw EGraphicsError(dib::kReadError);
-  if (data[0] != 'B' || data[1] != 'M') throw EGraphicsError(kInvalid);
-  const std::uint32_t offBits = dib::get32(data + 10);
-  const dib::Header h = dib::readHeader(data, size, 14, kInvalid);
+  // Headers, masks and colour table lie in the first 4 KiB of any file that
+  // is that long: the longest header with masks and 256 entries take 1178.
+  std::size_t got = 0;
+  const std::uint8_t* head = src.get(0, 4096, got);
+  const std::size_t headSize = got;
+  if (headSize < 14) throw EGraphicsError(dib::kReadError);
+  if (head[0] != 'B' || head[1] != 'M') throw EGraphicsError(kInvalid);
+  const std::uint32_t offBits = dib::get32(head + 10);
+  const dib::Header h = dib::readHeader(head, headSize, 14, kInvalid);
   if (h.width <= 0 || h.height == 0) throw EGraphicsError(kInvalid);
   const bool topDown = h.height < 0;
   const std::int64_t height = topDown ? -h.height : h.height;
@@ -130,25 +210,36 @@ void readBmp(const std::uint8_t* data, std::size_t size, TBitmap& out) {
     entries = (offBits - tableStart) / h.entrySize();
     tableEnd = tableStart + entries * h.entrySize();
   }
-  if (bpp <= 8 && tableEnd > size) throw EGraphicsError(dib::kReadError);
+  if (bpp <= 8 && tableEnd > headSize) throw EGraphicsError(dib::kReadError);
   const std::uint64_t dataStart = offBits >= tableEnd ? offBits : tableEnd;
   if (dataStart > size) throw EGraphicsError(dib::kReadError);
   std::vector<std::uint32_t> table;
-  if (bpp <= 8) table = dib::readColorTable(data + tableStart, static_cast<std::size_t>(entries), h.entrySize());
+  if (bpp <= 8) table = dib::readColorTable(head + tableStart, static_cast<std::size_t>(entries), h.entrySize());
 
-  const std::uint8_t* pixels = data + dataStart;
-  const std::size_t pixelBytes = size - static_cast<std::size_t>(dataStart);
   TBitmap bmp;
   if (h.rle()) {
     bmp.SetFormat(24);
     bmp.SetSize(static_cast<int>(h.width), static_cast<int>(height));
-    readRle(pixels, pixelBytes, h.compression == dib::kRle4, table, bmp);
+    const std::uint64_t bytes = std::min<std::uint64_t>(size - dataStart, kMaxRleBytes);
+    const std::uint8_t* pixels = src.get(dataStart, static_cast<std::size_t>(bytes), got);
+    readRle(pixels, got, h.compression == dib::kRle4, table, bmp);
   } else {
     const bool bitFields = h.compression == dib::kBitFields || h.compression == dib::kAlphaBitFields;
     bmp.SetFormat(bpp, std::move(table), bitFields ? h.masks : TBitFields{});
     bmp.SetOs2Header(h.core());
     bmp.SetSize(static_cast<int>(h.width), static_cast<int>(height));
-    readUncompressed(pixels, pixelBytes, topDown, bmp);
+    readUncompressed(src, dataStart, topDown, bmp);
   }
   out.Assign(bmp);
+}
+}  // namespace
+
+void readBmp(const std::uint8_t* data, std::size_t size, TBitmap& out) {
+  MemorySource src(data, size);
+  readFrom(src, out);
+}
+
+void readBmpFile(int fd, std::uint64_t size, TBitmap& out) {
+  FileSource src(fd, size);
+  readFrom(src, out);
 }

@@ -30,3 +30,9 @@ class TBitmap;
 // EOutOfResources for a size whose storage would pass 1 GiB. `out` is
 // changed only on success (its canvas stays the same object).
 void readBmp(const std::uint8_t* data, std::size_t size, TBitmap& out);
+
+// The same from an open regular file of `size` bytes, read piece by piece
+// (the pixels a row band at a time), never holding the whole file. A file
+// that turns out shorter than `size` counts as cut short; a read that the
+// system refuses is "Stream read error".
+void readBmpFile(int fd, std::uint64_t size, TBitmap& out);

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr char kWriteError[] = "Stream write error";
-// Nothing the readers accept needs more of a file than its largest bitmap
-// plus headers; the rest of a bigger file is not read.
+// No icon or metafile needs more of a file than the largest bitmap plus
+// headers; the rest of a bigger file is not read.
 constexpr std::size_t kMaxReadBytes = dib::kMaxBitmapBytes + (std::size_t{1} << 20);
 
 std::string shownPath(const std::string& path) {
@@ -52,23 +52,33 @@ struct Fd {
   }
 };
 
+// A file opened for reading by the loading rules.
+struct OpenedFile {
+  Fd file;
+  std::uint64_t size = 0;
+  explicit OpenedFile(const std::string& path)
+      // Non-blocking so that a FIFO in the way cannot stall the open.
+      : file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      throw EGraphicsError("Cannot open file " + shownPath(path));
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
+  }
+};
+
 struct FileData {
   std::unique_ptr<std::uint8_t[]> bytes;
   std::size_t size = 0;
 };
 
-FileData readFile(const std::string& path) {
-  // Non-blocking so that a FIFO in the way cannot stall the open.
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat st {};
-  if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    throw EGraphicsError("Cannot open file " + shownPath(path));
-  }
-  const std::size_t want = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), kMaxReadBytes);
+// The whole file (up to the most any reader needs), for the small formats.
+FileData readWhole(const OpenedFile& opened) {
+  const std::size_t want = std::min<std::uint64_t>(opened.size, kMaxReadBytes);
   FileData data;
   data.bytes.reset(new std::uint8_t[std::max<std::size_t>(want, 1)]);
   while (data.size < want) {
-    const ssize_t n = ::read(file.fd, data.bytes.get() + data.size, want - data.size);
+    const ssize_t n = ::read(opened.file.fd, data.bytes.get() + data.size, want - data.size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw EGraphicsError(dib::kReadError);
     if (n == 0) break;  // the file became shorter meanwhile
@@ -175,11 +185,14 @@ std::unique_ptr<TBitmap> loadPictureFile(const std::string& path) {
   if (kind != "bmp" && kind != "ico" && kind != "emf" && kind != "wmf") {
     throw EGraphicsError("Unknown picture file extension (." + ext + ")");
   }
-  const FileData file = readFile(path);
+  const OpenedFile opened(path);
   auto bitmap = std::make_unique<TBitmap>();
   if (kind == "bmp") {
-    readBmp(file.bytes.get(), file.size, *bitmap);
-  } else if (kind == "ico") {
+    readBmpFile(opened.file.fd, opened.size, *bitmap);
+    return bitmap;
+  }
+  const FileData file = readWhole(opened);
+  if (kind == "ico") {
     readIcon(file.bytes.get(), file.size, *bitmap);
   } else {
     const bool enhanced = kind == "emf";

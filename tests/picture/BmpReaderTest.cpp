@@ -1,6 +1,8 @@
 // Reading BMP files: the public test suite, every header and compression
 // form, files cut short and hostile headers.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <map>
@@ -564,4 +566,62 @@ TEST(BmpReader, WideRleFileEndingAtOnceSharesOneTile) {
   ASSERT_EQ(readError(makeBmp(s), &bmp), "");
   EXPECT_EQ(bmp.DistinctTiles(), 1u);
   EXPECT_EQ(rgbOf(bmp.PixelColor(15999, 15999)), K);
+}
+
+// ---- Reading from a file -----------------------------------------------------
+
+TEST(BmpFileReader, GivesWhatReadingFromMemoryGives) {
+  // Every suite file, and a picture of several 1 MiB pieces, whole and cut
+  // inside its second piece.
+  std::vector<std::pair<std::string, Bytes>> files;
+  for (const char* folder : {"g", "b"}) {
+    for (const auto& e : std::filesystem::directory_iterator(kSuite / folder)) {
+      files.emplace_back(e.path().filename().string(), readFileBytes(e.path()));
+    }
+  }
+  BmpSpec big;
+  big.width = 700;
+  big.height = 900;
+  big.pixels.resize(static_cast<std::size_t>(2100) * 900);
+  for (std::size_t i = 0; i < big.pixels.size(); ++i) big.pixels[i] = static_cast<std::uint8_t>(i * 7 / 5);
+  const Bytes whole = makeBmp(big);
+  files.emplace_back("big", whole);
+  files.emplace_back("big cut", Bytes(whole.begin(), whole.begin() + 1500001));
+  files.emplace_back("empty", Bytes{});
+
+  TempDir dir;
+  for (const auto& [name, bytes] : files) {
+    writeFileBytes(dir / "f.bmp", bytes);
+    TBitmap fromMemory, fromFile;
+    const std::string memoryError = readError(bytes, &fromMemory);
+    std::string fileError;
+    const int fd = ::open((dir / "f.bmp").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    try {
+      readBmpFile(fd, bytes.size(), fromFile);
+    } catch (const EGraphicsError& e) {
+      fileError = e.what();
+    }
+    ::close(fd);
+    EXPECT_EQ(fileError, memoryError) << name;
+    EXPECT_EQ(fromFile.BitsPerPixel(), fromMemory.BitsPerPixel()) << name;
+    EXPECT_EQ(fromFile.Palette(), fromMemory.Palette()) << name;
+    EXPECT_EQ(pixelValues(fromFile), pixelValues(fromMemory)) << name;
+  }
+}
+
+TEST(BmpFileReader, FileShorterThanItsSizeSaidIsCutShort) {
+  BmpSpec s;
+  s.width = 2;
+  s.height = 2;
+  s.pixels = {0, 0, 255, 0, 255, 0, 0, 0, /**/ 255, 0, 0};
+  const Bytes bytes = makeBmp(s);
+  TempDir dir;
+  writeFileBytes(dir / "f.bmp", bytes);
+  const int fd = ::open((dir / "f.bmp").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  TBitmap bmp;
+  EXPECT_NO_THROW(readBmpFile(fd, bytes.size() + 5, bmp));
+  ::close(fd);
+  EXPECT_EQ(colours(bmp), (std::vector<std::uint32_t>{B, K, R, G}));
 }

@@ -68,6 +68,8 @@ std::unique_ptr<TBitmap> sample(const Format& f) {
   return b;
 }
 
+[[maybe_unused]] void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
+
 std::string formatName(const testing::TestParamInfo<Format>& info) { return info.param.name; }
 
 std::string run(const std::string& command) {
@@ -82,8 +84,6 @@ std::string run(const std::string& command) {
 
 bool haveImageMagick() { return run("command -v convert identify >/dev/null 2>&1 && echo yes") == "yes\n"; }
 }  // namespace
-
-void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
 
 class RoundTrip : public testing::TestWithParam<Format> {};
 

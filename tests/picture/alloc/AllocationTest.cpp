@@ -73,7 +73,9 @@ TEST(ReaderAllocation, SuiteFilesAllocateNoMoreThanTheyJustify) {
       const Bytes file = readFileBytes(e.path());
       const Usage u = measure(file, readBmp);
       EXPECT_LE(u.total, justified(file)) << e.path().filename() << " (" << file.size() << " bytes)";
-      if (folder[0] == 'g') EXPECT_GT(u.total, 0u) << "nothing counted";
+      if (folder[0] == 'g') {
+        EXPECT_GT(u.total, 0u) << "nothing counted";
+      }
       ++files;
     }
   }
