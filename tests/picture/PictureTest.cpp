@@ -265,6 +265,13 @@ TEST(PictureSave, FolderWithoutAccessCannotTakeANewFile) {
   TPicture picture;
   picture.SetBitmap(samplePicture());
   EXPECT_EQ(saveError(picture, dir / "locked/pic.bmp"), "Cannot create file " + (dir / "locked/pic.bmp"));
+  // A writable file in such a folder cannot be replaced by a new one, so it
+  // is written in place.
+  fs::permissions(dir / "locked", fs::perms(0755));
+  writeFileBytes(dir / "locked/old.bmp", Bytes(10, 1));
+  fs::permissions(dir / "locked", fs::perms(0555));
+  EXPECT_EQ(saveError(picture, dir / "locked/old.bmp"), "");
+  EXPECT_EQ(readFileBytes(dir.path / "locked/old.bmp"), encodeBmp(picture.Bitmap()));
 }
 
 TEST(PictureSave, FullDiskIsAStreamWriteError) {
