@@ -47,10 +47,24 @@ __extension__ typedef __int128 i128;  // exact products of coordinates and width
 using penraster::TDashPattern;
 using penraster::TRowSpans;
 
-i64 ceilDiv(i128 a, i128 b) {  // b > 0
-  i128 q = a / b;
+// Coordinates within this bound keep every product below in 64 bits; beyond
+// it (lines thrown far off the picture) the arithmetic goes to 128 bits.
+constexpr i64 kSmall = i64(1) << 29;
+bool small(i64 v) { return v > -kSmall && v < kSmall; }
+
+template <class T>
+i64 ceilDiv(T a, T b) {  // b > 0
+  T q = a / b;
   if (a % b != 0 && a > 0) ++q;
   return static_cast<i64>(q);
+}
+
+// floor(sqrt(q)) for the small quotients of the band offsets.
+i64 isqrtSmall(i64 q) {
+  i64 f = static_cast<i64>(std::sqrt(static_cast<double>(q)));
+  while (f * f > q) --f;
+  while ((f + 1) * (f + 1) <= q) ++f;
+  return f;
 }
 
 // Interval ends far outside the bitmap are pulled in to just outside it, so
@@ -106,11 +120,17 @@ i64 thinLine(const TThinInk& ink, i64 x0, i64 y0, i64 x1, i64 y1, i64 phase) {
   }
   if (lo > hi) return n;
   // The minor offset at step i: i * dm / n rounded, halves down.
-  auto minorAt = [&](i64 i) { return ceilDiv(i128(2) * i * dm - n, i128(2) * n); };
+  const bool smallLine = small(n);
+  auto minorAt = [&](i64 i) {
+    return smallLine ? ceilDiv<i64>(2 * i * dm - n, 2 * n) : ceilDiv<i128>(i128(2) * i * dm - n, i128(2) * n);
+  };
   // ... and of those, the ones whose minor coordinate is inside too; the
-  // offset is monotone in i.
+  // offset is monotone in i, and always inside when both ends are.
   const i64 mLo = -b0, mHi = bLimit - 1 - b0;
-  if (dm >= 0) {
+  const i64 b1 = xMajor ? y1 : x1;
+  if (b0 >= 0 && b0 < bLimit && b1 >= 0 && b1 < bLimit) {
+    // nothing to cut
+  } else if (dm >= 0) {
     lo = firstTrue(lo, hi, [&](i64 i) { return minorAt(i) >= mLo; });
     hi = firstTrue(lo, hi, [&](i64 i) { return minorAt(i) > mHi; }) - 1;
   } else {
@@ -159,24 +179,37 @@ i64 thinLine(const TThinInk& ink, i64 x0, i64 y0, i64 x1, i64 y1, i64 phase) {
   return n;
 }
 
-// The halves of a wide pen's width projected on one axis, p / (2 * sqrt(len2)),
-// rounded as the side of the band needs: half away from zero, or up to the
-// next integer away from zero.
-i64 roundHalfAway(i128 p, i128 len2) {
-  const i128 a = p < 0 ? -p : p;
-  const i64 k = static_cast<i64>(std::sqrt(static_cast<long double>(a * a / len2)));
-  i64 f = k;  // floor(|p| / sqrt(len2)), exact after the correction
-  while (i128(f + 1) * (f + 1) * len2 <= a * a) ++f;
-  while (f > 0 && i128(f) * f * len2 > a * a) --f;
-  const i64 m = (f + 1) / 2;
+// Half a wide pen's width projected on one axis, p / (2 * sqrt(len2)) with
+// |p| <= width * sqrt(len2), rounded as the side of the band needs: half away
+// from zero, or up to the next integer away from zero. floor(|p| / sqrt(len2))
+// is the integer square root of floor(p * p / len2).
+template <class T>
+i64 roundHalfAway(T p, T len2) {
+  const T a = p < 0 ? -p : p;
+  const i64 m = (isqrtSmall(static_cast<i64>(a * a / len2)) + 1) / 2;
   return p < 0 ? -m : m;
 }
-i64 nextAway(i128 p, i128 len2) {
-  const i128 a = p < 0 ? -p : p;
-  i64 f = static_cast<i64>(std::sqrt(static_cast<long double>(a * a / (4 * len2))));
-  while (i128(f + 1) * (f + 1) * 4 * len2 <= a * a) ++f;
-  while (f > 0 && i128(f) * f * 4 * len2 > a * a) --f;
-  return p < 0 ? -(f + 1) : f + 1;
+template <class T>
+i64 nextAway(T p, T len2) {
+  const T a = p < 0 ? -p : p;
+  const i64 m = isqrtSmall(static_cast<i64>(a * a / (4 * len2))) + 1;
+  return p < 0 ? -m : m;
+}
+
+template <class T>
+void bandOffsets(int width, i64 dx, i64 dy, i64 o[2][2]) {
+  const T len2 = T(dx) * dx + T(dy) * dy;
+  const T px = -T(dy) * width, py = T(dx) * width;  // twice the half width, across
+  for (int side = 0; side < 2; ++side) {
+    const T qx = side ? -px : px, qy = side ? -py : py;
+    if (qx > 0) {
+      o[side][0] = nextAway(qx, len2);
+      o[side][1] = nextAway(qy, len2);
+    } else {
+      o[side][0] = roundHalfAway(qx, len2);
+      o[side][1] = roundHalfAway(qy, len2);
+    }
+  }
 }
 
 // One segment of a wide pen, ready to give its pixels row by row.
@@ -189,26 +222,29 @@ class TWideSegment {
     const i64 dx = x1 - x0, dy = y1 - y0;
     slanted_ = dx != 0 && dy != 0;
     if (!slanted_) return;
-    const i128 len2 = i128(dx) * dx + i128(dy) * dy;
-    const i128 px = -i128(dy) * width, py = i128(dx) * width;  // twice the half width, across
+    small_ = small(x0) && small(y0) && small(x1) && small(y1);
     i64 o[2][2];
-    for (int side = 0; side < 2; ++side) {
-      const i128 qx = side ? -px : px, qy = side ? -py : py;
-      if (qx > 0) {
-        o[side][0] = nextAway(qx, len2);
-        o[side][1] = nextAway(qy, len2);
-      } else {
-        o[side][0] = roundHalfAway(qx, len2);
-        o[side][1] = roundHalfAway(qy, len2);
-      }
-    }
-    corner_[0] = {x0 + o[0][0], y0 + o[0][1]};
-    corner_[1] = {x1 + o[0][0], y1 + o[0][1]};
-    corner_[2] = {x1 + o[1][0], y1 + o[1][1]};
-    corner_[3] = {x0 + o[1][0], y0 + o[1][1]};
-    for (const Corner& c : corner_) {
-      yMin_ = std::min(yMin_, c.y);
-      yMax_ = std::max(yMax_, c.y - 1);
+    // The squares of the projections stay in 64 bits for segments up to 2^26.
+    if (std::llabs(dx) < (i64(1) << 26) && std::llabs(dy) < (i64(1) << 26)) bandOffsets<i64>(width, dx, dy, o);
+    else bandOffsets<i128>(width, dx, dy, o);
+    const Corner corner[4] = {{x0 + o[0][0], y0 + o[0][1]},
+                              {x1 + o[0][0], y1 + o[0][1]},
+                              {x1 + o[1][0], y1 + o[1][1]},
+                              {x0 + o[1][0], y0 + o[1][1]}};
+    for (int e = 0; e < 4; ++e) {
+      Corner a = corner[e], b = corner[(e + 1) % 4];
+      yMin_ = std::min(yMin_, a.y);
+      yMax_ = std::max(yMax_, a.y - 1);
+      if (a.y == b.y) continue;
+      if (a.y > b.y) std::swap(a, b);
+      Edge& g = edges_[edgeCount_++];
+      g.x = a.x;
+      g.top = a.y;
+      g.bottom = b.y;
+      g.dx = b.x - a.x;
+      g.dy = b.y - a.y;
+      g.stepQ = ceilDiv<i64>(g.dx, g.dy);
+      g.stepR = g.dx - g.stepQ * g.dy;
     }
   }
 
@@ -216,7 +252,8 @@ class TWideSegment {
   i64 yMax() const { return yMax_; }
 
   // Adds the segment's pixels of row y to spans, clamped to the bitmap width.
-  void addRow(i64 y, int bitmapWidth, TRowSpans& spans) const {
+  // Cheapest when called for consecutive rows.
+  void addRow(i64 y, int bitmapWidth, TRowSpans& spans) {
     const int top = penraster::dotTop(width_);
     auto addDot = [&](i64 cx, i64 cy) {
       const i64 k = y - cy - top;
@@ -236,12 +273,10 @@ class TWideSegment {
     } else {
       i64 xs[4];
       int count = 0;
-      for (int e = 0; e < 4; ++e) {
-        Corner a = corner_[e], b = corner_[(e + 1) % 4];
-        if (a.y == b.y) continue;
-        if (a.y > b.y) std::swap(a, b);
-        if (y < a.y || y >= b.y) continue;
-        xs[count++] = ceilDiv(i128(a.x) * (b.y - a.y) + i128(b.x - a.x) * (y - a.y), b.y - a.y);
+      for (int e = 0; e < edgeCount_; ++e) {
+        Edge& g = edges_[e];
+        if (y < g.top || y >= g.bottom) continue;
+        xs[count++] = g.x + g.offsetAt(y, small_);
       }
       if (count >= 2) {
         const i64 left = *std::min_element(xs, xs + count), right = *std::max_element(xs, xs + count);
@@ -254,10 +289,39 @@ class TWideSegment {
   struct Corner {
     i64 x, y;
   };
+  // A parallelogram edge from its top end (x, top) down to row bottom, not
+  // included, moving dx across over dy rows. Row after row it steps its
+  // offset ceil(dx * (y - top) / dy) without dividing.
+  struct Edge {
+    i64 x = 0, top = 0, bottom = 0, dx = 0, dy = 1;
+    i64 stepQ = 0, stepR = 0;  // dx = stepQ * dy + stepR, stepR in (-dy, 0]
+    i64 row = 0, q = 0, rem = 0;
+    bool started = false;
+
+    i64 offsetAt(i64 y, bool smallNumbers) {
+      if (started && y == row + 1) {
+        q += stepQ;
+        rem += stepR;
+        if (rem <= -dy) {
+          --q;
+          rem += dy;
+        }
+      } else {
+        const i128 num = i128(dx) * (y - top);
+        q = smallNumbers ? ceilDiv<i64>(dx * (y - top), dy) : ceilDiv<i128>(num, dy);
+        rem = static_cast<i64>(num - i128(q) * dy);
+        started = true;
+      }
+      row = y;
+      return q;
+    }
+  };
   int width_;
   i64 x0_, y0_, x1_, y1_;
   bool slanted_ = false;
-  Corner corner_[4] = {};
+  bool small_ = true;
+  Edge edges_[4] = {};
+  int edgeCount_ = 0;
   i64 yMin_, yMax_;
 };
 
@@ -279,7 +343,7 @@ void TCanvas::LineTo(int x, int y) {
   const TRop2 rop = penraster::rop2(Pen.Mode);
   const std::uint32_t pen = bitmap.ColorToValue(Pen.Color);
   if (Pen.Width >= 2) {
-    const TWideSegment segment(Pen.Width, from.x, from.y, x, y);
+    TWideSegment segment(Pen.Width, from.x, from.y, x, y);
     const i64 y0 = std::max<i64>(segment.yMin(), 0), y1 = std::min<i64>(segment.yMax(), bitmap.Height() - 1);
     TRowSpans spans;
     for (i64 row = y0; row <= y1; ++row) {
@@ -308,7 +372,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   const i64 l = left, t = top, r = right - 1, b = bottom - 1;
 
   if (Pen.Width >= 2) {
-    const TWideSegment sides[4] = {{Pen.Width, r, t, l, t},
+    TWideSegment sides[4] = {{Pen.Width, r, t, l, t},
                                    {Pen.Width, l, t, l, b},
                                    {Pen.Width, l, b, r, b},
                                    {Pen.Width, r, b, r, t}};
@@ -322,7 +386,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     TRowSpans spans;
     for (i64 row = y0; row <= y1; ++row) {
       spans.clear();
-      for (const TWideSegment& s : sides) s.addRow(row, width, spans);
+      for (TWideSegment& s : sides) s.addRow(row, width, spans);
       spans.merge();
       if (filled && row > t && row < b && l + 1 < r)
         spans.fillOutside(bitmap, static_cast<int>(row), clampX(l + 1, width), clampX(r - 1, width), brush, rop);

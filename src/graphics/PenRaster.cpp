@@ -2,29 +2,7 @@
 
 namespace penraster {
 
-namespace {
-// For widths 2 to 15, the pixels cut off each end of the dot's upper rows
-// (the lower rows mirror them), as the platform draws them.
-constexpr std::uint8_t kDotTrim[14][8] = {
-    {0},                       // 2
-    {1, 0},                    // 3
-    {1, 0},                    // 4
-    {1, 0, 0},                 // 5
-    {2, 1, 0},                 // 6
-    {2, 1, 0, 0},              // 7
-    {2, 1, 0, 0},              // 8
-    {3, 1, 1, 0, 0},           // 9
-    {3, 2, 1, 0, 0},           // 10
-    {3, 2, 1, 0, 0, 0},        // 11
-    {4, 2, 1, 1, 0, 0},        // 12
-    {4, 3, 2, 1, 0, 0, 0},     // 13
-    {5, 3, 2, 1, 1, 0, 0},     // 14
-    {5, 3, 2, 1, 1, 0, 0, 0},  // 15
-};
-
-int dotTrim(int width, int k) {
-  k = std::min(k, width - 1 - k);
-  if (width <= 15) return kDotTrim[width - 2][k];
+int dotTrimWide(int width, int k) {
   // The disc that contains exactly the platform's dots up to 15: pixel
   // offsets (2i+1-w, 2k+1-w) from the centre within w*w - 0.4*w.
   const long long dy = 2LL * k + 1 - width;
@@ -37,13 +15,6 @@ int dotTrim(int width, int k) {
   }
   return trim;
 }
-}  // namespace
-
-void dotRow(int width, int k, int& left, int& right) {
-  const int trim = dotTrim(width, k);
-  left = dotTop(width) + trim;
-  right = left + width - 1 - 2 * trim;
-}
 
 TDashPattern dashPattern(TPenStyle style) {
   switch (style) {
@@ -55,7 +26,14 @@ TDashPattern dashPattern(TPenStyle style) {
 
 void TRowSpans::merge() {
   if (count_ <= 1) return;
-  std::sort(spans_.begin(), spans_.begin() + count_, [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+  // Insertion sort: a row holds a handful of spans.
+  for (int i = 1; i < count_; ++i) {
+    const Span s = spans_[static_cast<std::size_t>(i)];
+    int j = i;
+    for (; j > 0 && spans_[static_cast<std::size_t>(j - 1)].x0 > s.x0; --j)
+      spans_[static_cast<std::size_t>(j)] = spans_[static_cast<std::size_t>(j - 1)];
+    spans_[static_cast<std::size_t>(j)] = s;
+  }
   int out = 0;
   for (int i = 1; i < count_; ++i) {
     Span& last = spans_[static_cast<std::size_t>(out)];

@@ -19,7 +19,33 @@ namespace penraster {
 // than down and right. Widths up to 15 are the platform's shapes; wider pens
 // (the editor has none) get the disc those shapes approximate.
 inline int dotTop(int width) { return -(width / 2); }
-void dotRow(int width, int k, int& left, int& right);
+
+// For widths 2 to 15, the pixels cut off each end of the dot's upper rows
+// (the lower rows mirror them), as the platform draws them.
+inline constexpr std::uint8_t kDotTrim[14][8] = {
+    {0},                       // 2
+    {1, 0},                    // 3
+    {1, 0},                    // 4
+    {1, 0, 0},                 // 5
+    {2, 1, 0},                 // 6
+    {2, 1, 0, 0},              // 7
+    {2, 1, 0, 0},              // 8
+    {3, 1, 1, 0, 0},           // 9
+    {3, 2, 1, 0, 0},           // 10
+    {3, 2, 1, 0, 0, 0},        // 11
+    {4, 2, 1, 1, 0, 0},        // 12
+    {4, 3, 2, 1, 0, 0, 0},     // 13
+    {5, 3, 2, 1, 1, 0, 0},     // 14
+    {5, 3, 2, 1, 1, 0, 0, 0},  // 15
+};
+int dotTrimWide(int width, int k);
+
+inline void dotRow(int width, int k, int& left, int& right) {
+  k = std::min(k, width - 1 - k);
+  const int trim = width <= 15 ? kDotTrim[width - 2][k] : dotTrimWide(width, k);
+  left = dotTop(width) + trim;
+  right = left + width - 1 - 2 * trim;
+}
 
 // The pattern of a one-pixel pen: `on` pixels drawn, then period - on pixels
 // of gap, counted along the line's major axis. Solid pens have period 0.
