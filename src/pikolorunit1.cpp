@@ -304,41 +304,20 @@ void Tfrmpikolor::menuoprogramu1Click() {
 
 // --- Tool commands ----------------------------------------------------------
 
-void Tfrmpikolor::menubodClick() {
+// A tool command: only the tool's own item checked, and its mode. It looks
+// neither at the current mode nor at a gesture in progress.
+void Tfrmpikolor::chooseTool(QAction* item, int mode) {
   odznacnastroje();
-  menubod->setChecked(true);
-  rezim = 6;
+  item->setChecked(true);
+  rezim = mode;
 }
 
-void Tfrmpikolor::menuuseckaClick() {
-  odznacnastroje();
-  menuusecka->setChecked(true);
-  rezim = 1;
-}
-
-void Tfrmpikolor::menuelipsaClick() {
-  odznacnastroje();
-  menuelipsa->setChecked(true);
-  rezim = 2;
-}
-
-void Tfrmpikolor::menuobdelnikClick() {
-  odznacnastroje();
-  menuobdelnik->setChecked(true);
-  rezim = 3;
-}
-
-void Tfrmpikolor::menuvyplnClick() {
-  odznacnastroje();
-  menuvypln->setChecked(true);
-  rezim = 4;
-}
-
-void Tfrmpikolor::menugumaClick() {
-  odznacnastroje();
-  menuguma->setChecked(true);
-  rezim = 10;
-}
+void Tfrmpikolor::menubodClick() { chooseTool(menubod, 6); }
+void Tfrmpikolor::menuuseckaClick() { chooseTool(menuusecka, 1); }
+void Tfrmpikolor::menuelipsaClick() { chooseTool(menuelipsa, 2); }
+void Tfrmpikolor::menuobdelnikClick() { chooseTool(menuobdelnik, 3); }
+void Tfrmpikolor::menuvyplnClick() { chooseTool(menuvypln, 4); }
+void Tfrmpikolor::menugumaClick() { chooseTool(menuguma, 10); }
 
 void Tfrmpikolor::odznacnastroje() {
   for (QAction* a : {menuusecka, menuelipsa, menuobdelnik, menuvypln, menubod, menuguma}) {

@@ -153,6 +153,7 @@ class Tfrmpikolor : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void chooseTool(QAction* item, int mode);
   void createMenus();
   void createToolBar();
   void createControls();
