@@ -50,51 +50,57 @@ QString qtFilter(int i) {
 
 // --- Bitmap to image -------------------------------------------------------
 
-QImage toImage(const TBitmap& b) {
+// The bitmap as an image of `size` (its own or smaller): each image pixel
+// takes the bitmap pixel at its centre, as a stretch without smoothing does.
+QImage toImage(const TBitmap& b, QSize size) {
   const int w = b.Width(), h = b.Height();
   const int bpp = b.BitsPerPixel();
-  std::vector<std::uint8_t> row(b.RowBytes());
-  if (bpp == 24 || (bpp == 32 && !b.Masks().present())) {
+  const bool direct = bpp == 24 || (bpp == 32 && !b.Masks().present());
+  if (size == QSize(w, h) && direct) {
     // The rows are already in a layout Qt reads: blue, green, red[, unused].
     QImage img(w, h, bpp == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
     if (img.isNull()) return img;
-    for (int y = 0; y < h; ++y) {
-      b.ReadRow(y, row.data());
-      std::copy(row.begin(), row.end(), img.scanLine(y));
-    }
+    for (int y = 0; y < h; ++y) b.ReadRow(y, img.scanLine(y));
     return img;
   }
-  if (bpp <= 8) {
-    QImage img(w, h, QImage::Format_Indexed8);
-    if (img.isNull()) return img;
-    QList<QRgb> table(1 << bpp);
-    for (int i = 0; i < table.size(); ++i) {
-      const TColor c = b.ValueToColor(static_cast<std::uint32_t>(i));
-      table[i] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
-    }
-    img.setColorTable(table);
-    const int perByte = 8 / bpp;
-    const unsigned mask = (1u << bpp) - 1;
-    for (int y = 0; y < h; ++y) {
-      b.ReadRow(y, row.data());
-      uchar* out = img.scanLine(y);
-      for (int x = 0; x < w; ++x) {
-        const int shift = 8 - bpp * (x % perByte + 1);
-        out[x] = static_cast<uchar>((row[static_cast<std::size_t>(x / perByte)] >> shift) & mask);
-      }
-    }
-    return img;
-  }
-  QImage img(w, h, QImage::Format_RGB32);
+  QImage img(size, QImage::Format_RGB32);
   if (img.isNull()) return img;
-  for (int y = 0; y < h; ++y) {
+  std::vector<QRgb> table;
+  if (bpp <= 8) {
+    for (std::uint32_t i = 0; i < (1u << bpp); ++i) {
+      const TColor c = b.ValueToColor(i);
+      table.push_back(qRgb(colorRed(c), colorGreen(c), colorBlue(c)));
+    }
+  }
+  std::vector<int> columns(static_cast<std::size_t>(size.width()));
+  for (int x = 0; x < size.width(); ++x) {
+    columns[static_cast<std::size_t>(x)] = static_cast<int>((2 * std::int64_t{x} + 1) * w / (2 * size.width()));
+  }
+  for (int y = 0; y < size.height(); ++y) {
+    const int sy = static_cast<int>((2 * std::int64_t{y} + 1) * h / (2 * size.height()));
     QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const TColor c = b.ValueToColor(b.PixelValue(x, y));
-      out[x] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
+    for (int x = 0; x < size.width(); ++x) {
+      const std::uint32_t v = b.PixelValue(columns[static_cast<std::size_t>(x)], sy);
+      if (!table.empty()) {
+        out[x] = table[v];
+      } else {
+        const TColor c = b.ValueToColor(v);
+        out[x] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
+      }
     }
   }
   return img;
+}
+
+// The image shown in a room of `size`: smooth, and quick even for a large
+// picture, which is first thinned out to twice the size wanted.
+QImage reduced(const QImage& image, QSize size) {
+  if (image.size() == size) return image;
+  QImage from = image;
+  if (image.width() > 2 * size.width() && image.height() > 2 * size.height()) {
+    from = image.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  return from.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // The pixel count a BMP file declares in its header, before anything else of
@@ -144,15 +150,16 @@ class StretchedImage : public QWidget {
   QImage image_;
 };
 
-// The picture as the pane shows it: by previewPlacement, scaled smoothly once
-// per size of the room.
+// The picture as the pane shows it: by previewPlacement of the picture's own
+// size, scaled smoothly once per size of the room.
 class PreviewImage : public QWidget {
  public:
   explicit PreviewImage(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("previewImage")); }
   std::function<void()> onDoubleClick;
 
-  void setImage(const QImage& image) {
-    image_ = image;
+  void setPicture(const PreviewPicture& picture) {
+    size_ = picture.size;
+    image_ = picture.image;
     scaled_ = QImage();
     update();
   }
@@ -160,11 +167,11 @@ class PreviewImage : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     if (image_.isNull()) return;
-    const QRect at = previewPlacement(image_.size(), size());
+    const QRect at = previewPlacement(size_, size());
     if (at.size() == image_.size()) {
       scaled_ = QImage();
     } else if (scaled_.size() != at.size()) {
-      scaled_ = image_.scaled(at.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      scaled_ = reduced(image_, at.size());
     }
     QPainter p(this);
     p.drawImage(at.topLeft(), scaled_.isNull() ? image_ : scaled_);
@@ -175,6 +182,7 @@ class PreviewImage : public QWidget {
   }
 
  private:
+  QSize size_;
   QImage image_;
   QImage scaled_;
 };
@@ -222,38 +230,41 @@ class PreviewPane : public QWidget {
 
   // Shows the picture of the file, or nothing when it does not load.
   void showFile(const QString& path) {
-    const QImage image = path.isEmpty() ? QImage() : loadPreviewImage(path);
-    if (image.isNull()) {
+    // Read no finer than the screen can show, in the pane or the window.
+    QSize limit(1920, 1200);
+    if (const QScreen* screen = this->screen()) limit = screen->availableGeometry().size();
+    const PreviewPicture picture = path.isEmpty() ? PreviewPicture{} : loadPreview(path, limit);
+    if (picture.image.isNull()) {
       clear();
       return;
     }
-    picture_ = image;
-    caption_->setText(QString::asprintf(" (%dx%d)", image.width(), image.height()));
-    image_->setImage(image);
+    picture_ = picture;
+    caption_->setText(QString::asprintf(" (%dx%d)", picture.size.width(), picture.size.height()));
+    image_->setPicture(picture);
     stack_->setCurrentWidget(image_);
     button_->setEnabled(true);
   }
 
  private:
   void clear() {
-    picture_ = QImage();
+    picture_ = PreviewPicture{};
     caption_->setText(QStringLiteral("Picture:"));
-    image_->setImage(QImage());
+    image_->setPicture(picture_);
     stack_->setCurrentWidget(none_);
     button_->setEnabled(false);
   }
 
   // The picture alone in a resizable window of its own; Esc closes it.
   void openWindow() {
-    if (picture_.isNull()) return;
+    if (picture_.image.isNull()) return;
     QDialog window(this->window());
     window.setObjectName(QStringLiteral("previewWindow"));
     window.setWindowTitle(QStringLiteral("Preview"));
     window.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new StretchedImage(picture_, &window));
-    QSize size = picture_.size();
+    layout->addWidget(new StretchedImage(picture_.image, &window));
+    QSize size = picture_.size;
     if (const QScreen* screen = this->screen()) {
       const QSize room = screen->availableGeometry().size() * 3 / 4;
       if (size.width() > room.width() || size.height() > room.height()) {
@@ -269,7 +280,7 @@ class PreviewPane : public QWidget {
   PreviewImage* image_;
   QLabel* none_;
   QStackedLayout* stack_;
-  QImage picture_;
+  PreviewPicture picture_;
 };
 
 }  // namespace
@@ -362,21 +373,25 @@ QRect previewPlacement(QSize picture, QSize room) {
   return QRect(QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2), size);
 }
 
-QImage loadPreviewImage(const QString& path) {
+PreviewPicture loadPreview(const QString& path, QSize limit) {
   try {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kPreviewMaxFileBytes) return {};
-    QFile file(path);
     if (info.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
+      QFile file(path);
       if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
       if (declaredBmpPixels(file) > kPreviewMaxPixels) return {};
-      file.close();
     }
     const auto bitmap = loadPictureFile(QFile::encodeName(path).toStdString());
-    if (!bitmap || bitmap->Empty() || std::int64_t{bitmap->Width()} * bitmap->Height() > kPreviewMaxPixels) {
-      return {};
+    if (bitmap->Empty() || std::int64_t{bitmap->Width()} * bitmap->Height() > kPreviewMaxPixels) return {};
+    const QSize size(bitmap->Width(), bitmap->Height());
+    QSize shown = size;
+    if (!limit.isEmpty() && (size.width() > limit.width() || size.height() > limit.height())) {
+      shown = size.scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
-    return toImage(*bitmap);
+    PreviewPicture picture{size, toImage(*bitmap, shown)};
+    if (picture.image.isNull()) return {};
+    return picture;
   } catch (...) {
     // A file that does not load shows no picture; the reason is not shown.
     return {};

@@ -81,6 +81,13 @@ QRect previewPlacement(QSize picture, QSize room);
 inline constexpr std::int64_t kPreviewMaxFileBytes = std::int64_t{64} << 20;
 inline constexpr std::int64_t kPreviewMaxPixels = std::int64_t{4096} * 4096;
 
-// The picture a file holds, read by the picture loading rules within the
-// limits above; a null image for anything that does not load. Never throws.
-QImage loadPreviewImage(const QString& path);
+// A file's picture as the preview shows it.
+struct PreviewPicture {
+  QSize size;    // the picture's own size; empty when the file shows none
+  QImage image;  // the picture, reduced with its proportions kept to fit
+                 // within the limit it was read with
+};
+
+// Reads a file by the picture loading rules within the limits above; an
+// empty result for anything that does not load. Never throws.
+PreviewPicture loadPreview(const QString& path, QSize limit);

@@ -1,0 +1,945 @@
+// Opening and saving pictures from the window: real files in a folder of
+// each test's own, the file dialogs answered as a user would, every failure
+// seen through the error box, and the preview pane of both dialogs.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "WindowFixture.h"
+#include "picture/BmpWriter.h"
+#include "picture/TPicture.h"
+#include "ui/PictureDialog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr TColor kRed = rgbColor(255, 0, 0);
+constexpr TColor kBlue = rgbColor(0, 0, 255);
+
+// The messages the error box showed, one a line, readable in a failure.
+std::string shown(const QStringList& messages) { return messages.join(u'\n').toStdString(); }
+
+std::vector<std::uint8_t> readBytes(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeText(const QString& path, const char* text) {
+  writeBytes(path, std::vector<std::uint8_t>(text, text + std::strlen(text)));
+}
+
+// A 24-bit picture, white with a red block at the top left and a blue pixel
+// in the bottom right corner, so that a cut or shifted copy shows.
+std::unique_ptr<TBitmap> testPicture(int width, int height) {
+  auto b = whiteBitmap(width, height);
+  for (int y = 0; y < std::min(height, 4); ++y)
+    for (int x = 0; x < std::min(width, 6); ++x) b->SetPixelValue(x, y, b->ColorToValue(kRed));
+  b->SetPixelValue(width - 1, height - 1, b->ColorToValue(kBlue));
+  return b;
+}
+
+void writePicture(const QString& path, const TBitmap& b) { writeBytes(path, encodeBmp(b)); }
+
+std::unique_ptr<TBitmap> readPicture(const QString& path) { return loadPictureFile(path.toStdString()); }
+
+std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t at) {
+  return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (std::uint32_t{d[at + 3]} << 24);
+}
+std::uint16_t le16(const std::vector<std::uint8_t>& d, std::size_t at) {
+  return static_cast<std::uint16_t>(d[at] | (d[at + 1] << 8));
+}
+
+// The header fields of a BMP file with the 40-byte info header.
+struct BmpHeader {
+  bool signature = false;
+  std::uint32_t fileSize = 0, dataOffset = 0, infoSize = 0, compression = 0, colorsUsed = 0;
+  std::int32_t width = 0, height = 0;
+  int bitsPerPixel = 0;
+};
+
+BmpHeader headerOf(const std::vector<std::uint8_t>& d) {
+  BmpHeader h;
+  if (d.size() < 54) return h;
+  h.signature = d[0] == 'B' && d[1] == 'M';
+  h.fileSize = le32(d, 2);
+  h.dataOffset = le32(d, 10);
+  h.infoSize = le32(d, 14);
+  h.width = static_cast<std::int32_t>(le32(d, 18));
+  h.height = static_cast<std::int32_t>(le32(d, 22));
+  h.bitsPerPixel = le16(d, 28);
+  h.compression = le32(d, 30);
+  h.colorsUsed = le32(d, 46);
+  return h;
+}
+
+QLineEdit* nameBox(QFileDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+QComboBox* typeBox(QFileDialog& d) { return d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); }
+
+// Types a name as the user does: into the name box with the keyboard focus,
+// which is what lets typing replace a file still selected in the list.
+void type(QFileDialog& d, const QString& name) {
+  QLineEdit* box = nameBox(d);
+  QApplication::setActiveWindow(&d);
+  box->setFocus();
+  EXPECT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 2000));
+  box->setText(name);
+}
+
+// Confirms the dialog with its Open or Save button, as a click does; the
+// button must be enabled for that.
+void confirm(QFileDialog& d) {
+  auto* buttons = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  QPushButton* ok = nullptr;
+  if (buttons) {
+    ok = buttons->button(d.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+  }
+  if (!ok || !ok->isEnabled()) {
+    ADD_FAILURE() << "the dialog cannot be confirmed with " << nameBox(d)->text().toStdString();
+    d.reject();
+    return;
+  }
+  ok->click();
+}
+
+void chooseFilter(QFileDialog& d, int index) {
+  QComboBox* types = typeBox(d);
+  types->setCurrentIndex(index);
+  emit types->activated(index);
+}
+
+// The file names the dialog's list shows in its folder once it has read it.
+QStringList listed(QFileDialog& d, int expected) {
+  auto* model = d.findChild<QFileSystemModel*>();
+  const QModelIndex root = model->index(d.directory().absolutePath());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) == expected; }, 5000));
+  QTest::qWait(50);
+  QStringList names;
+  for (int r = 0; r < model->rowCount(root); ++r) names << model->index(r, 0, root).data().toString();
+  names.sort();
+  return names;
+}
+
+// Selects a file in the dialog's list, as a click on it does.
+void selectInList(QFileDialog& d, const QString& path) {
+  auto* model = d.findChild<QFileSystemModel*>();
+  auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
+  d.setDirectory(QFileInfo(path).absolutePath());
+  QModelIndex index;
+  (void)QTest::qWaitFor([&] {
+    index = model->index(path);
+    return index.isValid();
+  }, 5000);
+  ASSERT_TRUE(index.isValid()) << path.toStdString();
+  view->setCurrentIndex(index);
+}
+
+struct Pane {
+  QWidget* pane;
+  QLabel* caption;
+  QLabel* none;
+  QToolButton* button;
+  QWidget* image;
+};
+
+Pane paneOf(QFileDialog& d) {
+  return {d.findChild<QWidget*>(QStringLiteral("picturePreview")), d.findChild<QLabel*>(QStringLiteral("previewCaption")),
+          d.findChild<QLabel*>(QStringLiteral("previewNone")),
+          d.findChild<QToolButton*>(QStringLiteral("previewButton")),
+          d.findChild<QWidget*>(QStringLiteral("previewImage"))};
+}
+
+bool showsPicture(const Pane& p) { return p.image->isVisibleTo(p.pane) && !p.none->isVisibleTo(p.pane); }
+
+// What a dialog showed when it came up.
+struct Seen {
+  int shown = 0;
+  QString name;      // the name box
+  QString selected;  // the full path the dialog would return as it stands
+  QString folder;  // the folder listed
+  QString filter;  // the filter entry chosen
+  QStringList filters;
+  bool save = false;
+  bool asked = false;  // a question box appeared after the answer
+};
+
+class OpenSave : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    // One folder for the whole test, a fresh window or not.
+    if (!folder) folder = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(folder->isValid());
+    errors.clear();
+  }
+  void TearDown() override {
+    TPictureDialog::setExecuteHook({});
+    WindowTest::TearDown();
+  }
+
+  QString path(const QString& name) const { return folder->filePath(name); }
+
+  // The dialogs that come up from now on are answered by act.
+  void answer(std::function<void(QFileDialog&)> act) {
+    seen = Seen{};
+    TPictureDialog::setExecuteHook([this, act](QFileDialog& d) {
+      ++seen.shown;
+      seen.name = nameBox(d)->text();
+      seen.selected = d.selectedFiles().value(0);
+      seen.folder = d.directory().absolutePath();
+      seen.filter = typeBox(d)->currentText();
+      for (int i = 0; i < typeBox(d)->count(); ++i) seen.filters << typeBox(d)->itemText(i);
+      seen.save = d.acceptMode() == QFileDialog::AcceptSave;
+      // A question about replacing a file would hold the test: it is
+      // noted and answered no.
+      QTimer::singleShot(0, [this] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          seen.asked = true;
+          box->reject();
+        }
+      });
+      act(d);
+    });
+  }
+
+  // Types a name into the dialog's name box and confirms it.
+  static std::function<void(QFileDialog&)> typed(const QString& name) {
+    return [name](QFileDialog& d) {
+      type(d, name);
+      confirm(d);
+    };
+  }
+
+  void openFile(const QString& name) {
+    answer(typed(name));
+    w->menuotevri->trigger();
+  }
+  void saveFile(const QString& name) {
+    answer(typed(name));
+    w->menuuloz->trigger();
+  }
+
+  // A stroke in line mode, for an undo history with something in it.
+  void stroke(int y) {
+    w->menuuseckaClick();
+    drag({{5, y}, {40, y}});
+  }
+
+  std::unique_ptr<QTemporaryDir> folder;
+  Seen seen;
+};
+
+}  // namespace
+
+// --- Opening ----------------------------------------------------------------
+
+TEST_F(OpenSave, OpenedBitmapReplacesPictureEmptiesHistoryAndSizesTheSurface) {
+  const auto file = testPicture(30, 20);
+  writePicture(path("a.bmp"), *file);
+  // An editor in some state of its own: an ellipse tool, a red pen, a wide
+  // pen, two strokes and the pointer position in the status bar.
+  stroke(10);
+  stroke(12);
+  w->menuelipsaClick();
+  w->barvapera = kRed;
+  w->barvapozadi = kBlue;
+  w->tbpero->setValue(7);
+  move(50, 60);
+  const QString x = status(1), y = status(2);
+  const QPoint corner = w->imgkresleni->pos();
+  const TBitmap* before = &picture();
+  ASSERT_EQ(w->pocetzaloh, 2);
+
+  openFile(path("a.bmp"));
+
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_EQ(seen.shown, 1);
+  EXPECT_TRUE(samePixels(picture(), *file));
+  EXPECT_EQ(w->imgkresleni->size(), QSize(30, 20));
+  EXPECT_EQ(w->imgkresleni->pos(), corner);
+  EXPECT_EQ(w->pocetzaloh, 0);
+  for (const auto& slot : w->zalohy) EXPECT_EQ(slot, nullptr);
+  EXPECT_FALSE(w->menuzpet->isEnabled());
+  EXPECT_FALSE(w->tlbzpet->isEnabled());
+  // Nothing else of the editor moved.
+  EXPECT_EQ(w->rezim, 2);
+  EXPECT_TRUE(w->menuelipsa->isChecked());
+  EXPECT_EQ(w->barvapera, kRed);
+  EXPECT_EQ(w->barvapozadi, kBlue);
+  EXPECT_EQ(w->tbpero->value(), 7);
+  EXPECT_EQ(status(1), x);
+  EXPECT_EQ(status(2), y);
+  // A bitmap of its own, whose canvas starts from the defaults.
+  EXPECT_NE(&picture(), before);
+  const TCanvas& c = w->canvas();
+  EXPECT_EQ(c.Pen.Color, clBlack);
+  EXPECT_EQ(c.Pen.Width, 1);
+  EXPECT_EQ(c.Pen.Mode, pmCopy);
+  EXPECT_EQ(c.Pen.Style, psSolid);
+  EXPECT_EQ(c.Brush.Color(), clWhite);
+  EXPECT_EQ(c.Brush.Style(), bsSolid);
+  EXPECT_EQ(c.PenPos.x, 0);
+  EXPECT_EQ(c.PenPos.y, 0);
+
+  // The opened picture is drawn on and undone like the start picture.
+  stroke(5);
+  EXPECT_EQ(picture().PixelColor(20, 5), kRed);
+  EXPECT_TRUE(w->menuzpet->isEnabled());
+  w->menuzpet->trigger();
+  EXPECT_TRUE(samePixels(picture(), *file));
+}
+
+// The tool button runs the same command; an extension in capitals is the
+// same extension; an icon opens at its own size.
+TEST_F(OpenSave, PictureFilesOpenWhateverTheCaseOfTheirExtension) {
+  const auto file = testPicture(12, 9);
+  writePicture(path("PICTURE.BMP"), *file);
+  writePicture(path("Mixed.bMp"), *file);
+  fs::copy_file(PIKOLOR_TEST_DATA "/files/small.ico", path("small.ico").toStdString());
+  answer(typed(path("PICTURE.BMP")));
+  w->tlbotevri->click();
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(samePixels(picture(), *file));
+
+  openFile(path("Mixed.bMp"));
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_EQ(w->imgkresleni->size(), QSize(12, 9));
+
+  openFile(path("small.ico"));
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_EQ(w->imgkresleni->size(), QSize(4, 2));
+  EXPECT_EQ(picture().PixelColor(0, 0), kRed);
+  EXPECT_EQ(picture().PixelColor(2, 1), kBlue);
+  EXPECT_EQ(picture().PixelColor(3, 0), clWhite);
+}
+
+// Every failure is shown with its message, and the editor stays exactly as
+// it was: picture, surface, history and its snapshots, the undo commands; only
+// the dialog remembers the name that failed.
+TEST_F(OpenSave, FailedOpenReportsAndLeavesTheEditorAsItWas) {
+  const auto valid = encodeBmp(*testPicture(8, 8));
+  writeBytes(path("picture"), valid);
+  writeBytes(path("picture."), valid);
+  writeText(path("text.bmp"), "This is not a picture at all, only some text.\n");
+  writeBytes(path("short.bmp"), std::vector<std::uint8_t>(valid.begin(), valid.begin() + 20));
+  // A metafile header that the reader accepts as such.
+  writeBytes(path("m.wmf"), {1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  struct Case {
+    QString name;
+    QString message;
+  };
+  const Case cases[] = {
+      // The extension is looked at before the file: neither a picture's
+      // content nor a missing file changes the message.
+      {path("picture"), "Unknown picture file extension (.)"},
+      {path("picture."), "Unknown picture file extension (.)"},
+      {path("nothing"), "Unknown picture file extension (.)"},
+      {path("nothing."), "Unknown picture file extension (.)"},
+      {path("a.png"), "Unknown picture file extension (.png)"},
+      {path("missing.bmp"), "Cannot open file " + path("missing.bmp") + "."},
+      {path("text.bmp"), "Bitmap image is not valid."},
+      {path("short.bmp"), "Stream read error."},
+      {path("m.wmf"), QString::fromLatin1(kMetafileMessage) + "."},
+  };
+  for (const Case& c : cases) {
+    restart();
+    stroke(10);
+    stroke(20);
+    const auto drawn = copyOf(picture());
+    const TBitmap* bitmap = &picture();
+    const TBitmap* snapshots[2] = {w->zalohy[0].get(), w->zalohy[1].get()};
+
+    openFile(c.name);
+
+    EXPECT_EQ(shown(errors), c.message.toStdString()) << c.name.toStdString();
+    EXPECT_EQ(&picture(), bitmap);
+    EXPECT_TRUE(samePixels(picture(), *drawn));
+    EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
+    ASSERT_EQ(w->pocetzaloh, 2);
+    EXPECT_EQ(w->zalohy[0].get(), snapshots[0]);
+    EXPECT_EQ(w->zalohy[1].get(), snapshots[1]);
+    EXPECT_TRUE(w->menuzpet->isEnabled());
+    EXPECT_TRUE(w->tlbzpet->isEnabled());
+    EXPECT_EQ(w->dlgotevri->FileName(), c.name);
+    // "Zpět" still takes back the strokes made before.
+    w->menuzpet->trigger();
+    w->menuzpet->trigger();
+    EXPECT_TRUE(samePixels(picture(), *whiteBitmap(809, 529)));
+  }
+}
+
+TEST_F(OpenSave, EmptyBmpOpensAsAnEmptyPictureAndSavesAsAnEmptyFile) {
+  writeBytes(path("empty.bmp"), {});
+  stroke(10);
+  openFile(path("empty.bmp"));
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_EQ(picture().Width(), 0);
+  EXPECT_EQ(picture().Height(), 0);
+  EXPECT_EQ(w->imgkresleni->size(), QSize(0, 0));
+  EXPECT_EQ(w->pocetzaloh, 0);
+  EXPECT_FALSE(w->menuzpet->isEnabled());
+
+  writeText(path("out.bmp"), "previous content");
+  saveFile(path("out.bmp"));
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(fs::exists(path("out.bmp").toStdString()));
+  EXPECT_EQ(fs::file_size(path("out.bmp").toStdString()), 0u);
+}
+
+// A picture larger than the window opens whole; what cannot be seen is
+// still saved.
+TEST_F(OpenSave, LargePictureOpensWholeAndSavesWhole) {
+  const auto file = testPicture(1000, 800);
+  writePicture(path("big.bmp"), *file);
+  openFile(path("big.bmp"));
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_EQ(w->imgkresleni->size(), QSize(1000, 800));
+  EXPECT_EQ(picture().PixelColor(999, 799), kBlue);
+
+  saveFile(path("copy.bmp"));
+  EXPECT_EQ(shown(errors), "");
+  const auto bytes = readBytes(path("copy.bmp"));
+  const BmpHeader h = headerOf(bytes);
+  EXPECT_EQ(h.width, 1000);
+  EXPECT_EQ(h.height, 800);
+  EXPECT_EQ(bytes.size(), 54u + 3000u * 800u);
+  EXPECT_TRUE(samePixels(*readPicture(path("copy.bmp")), *file));
+}
+
+// --- Saving -----------------------------------------------------------------
+
+TEST_F(OpenSave, StartPictureSavedAtOnceIsAnUncompressedBmpOfItsSize) {
+  answer(typed(path("start.bmp")));
+  w->tlbuloz->click();
+  EXPECT_EQ(shown(errors), "");
+  const auto bytes = readBytes(path("start.bmp"));
+  const BmpHeader h = headerOf(bytes);
+  EXPECT_TRUE(h.signature);
+  EXPECT_EQ(h.infoSize, 40u);
+  EXPECT_EQ(h.width, 809);
+  EXPECT_EQ(h.height, 529);
+  EXPECT_EQ(h.bitsPerPixel, 24);
+  EXPECT_EQ(h.compression, 0u);
+  EXPECT_EQ(h.dataOffset, 54u);
+  // Rows of 809 pixels padded from 2427 to 2428 bytes.
+  EXPECT_EQ(bytes.size(), 54u + 2428u * 529u);
+  EXPECT_EQ(h.fileSize, bytes.size());
+  EXPECT_TRUE(samePixels(*readPicture(path("start.bmp")), *whiteBitmap(809, 529)));
+}
+
+// Saving writes a BMP whatever the name says, changes nothing in the editor,
+// and the file opens again only under a name ending in .bmp.
+TEST_F(OpenSave, SavingWritesBmpDataWhateverTheExtension) {
+  stroke(10);
+  stroke(30);
+  w->menuobdelnikClick();
+  const auto drawn = copyOf(picture());
+  const TBitmap* bitmap = &picture();
+  for (const QString name : {"a.ico", "a.emf", "a.wmf", "a.txt", "a.bmp"}) {
+    saveFile(path(name));
+    EXPECT_EQ(shown(errors), "") << name.toStdString();
+    const auto bytes = readBytes(path(name));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    EXPECT_EQ(bytes, readBytes(path("a.ico")));
+  }
+  EXPECT_EQ(&picture(), bitmap);
+  EXPECT_TRUE(samePixels(picture(), *drawn));
+  EXPECT_EQ(w->pocetzaloh, 2);
+  EXPECT_TRUE(w->menuzpet->isEnabled());
+  EXPECT_EQ(w->rezim, 3);
+
+  openFile(path("a.ico"));
+  EXPECT_EQ(shown(errors), "Icon image is not valid.");
+  errors.clear();
+  fs::rename(path("a.ico").toStdString(), path("b.bmp").toStdString());
+  openFile(path("b.bmp"));
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(samePixels(picture(), *drawn));
+}
+
+TEST_F(OpenSave, SavingOntoAnExistingFileReplacesItWithoutAQuestion) {
+  writeText(path("old.bmp"), "an older file, longer than nothing");
+  saveFile(path("old.bmp"));
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_FALSE(seen.asked);
+  EXPECT_EQ(headerOf(readBytes(path("old.bmp"))).width, 809);
+}
+
+TEST_F(OpenSave, SavingIntoAMissingFolderFailsAndTouchesNothing) {
+  const QString name = path("missing/sub/a.bmp");
+  const auto drawn = copyOf(picture());
+  saveFile(name);
+  EXPECT_EQ(shown(errors), ("Cannot create file " + name + ".").toStdString());
+  EXPECT_FALSE(fs::exists(path("missing").toStdString()));
+  EXPECT_TRUE(fs::is_empty(folder->path().toStdString()));
+  EXPECT_TRUE(samePixels(picture(), *drawn));
+  // The dialog remembers the name that failed and offers it again.
+  EXPECT_EQ(w->dlguloz->FileName(), name);
+  answer([](QFileDialog& d) { d.reject(); });
+  w->menuuloz->trigger();
+  EXPECT_EQ(seen.selected, name);
+}
+
+// An 8-bit file keeps its depth and colour table through open and save.
+TEST_F(OpenSave, EightBitPictureStaysEightBitWithItsColourTable) {
+  const QString source = PIKOLOR_TEST_DATA "/files/pal8.bmp";
+  const auto original = readBytes(source);
+  openFile(source);
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_EQ(w->imgkresleni->size(), QSize(7, 5));
+  saveFile(path("pal8.bmp"));
+  EXPECT_EQ(shown(errors), "");
+  const auto saved = readBytes(path("pal8.bmp"));
+  const BmpHeader h = headerOf(saved);
+  EXPECT_EQ(h.bitsPerPixel, 8);
+  EXPECT_EQ(h.compression, 0u);
+  ASSERT_EQ(h.dataOffset, 14u + 40u + 1024u);
+  ASSERT_EQ(saved.size(), original.size());
+  // The colour table and the pixel rows, byte for byte.
+  EXPECT_TRUE(std::equal(saved.begin() + 54, saved.end(), original.begin() + 54));
+}
+
+// --- When the commands do not apply -----------------------------------------
+
+TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
+  writePicture(path("a.bmp"), *testPicture(10, 10));
+  struct Case {
+    const char* what;
+    std::function<void()> enter, leave;
+  };
+  const Case cases[] = {
+      {"drag", [this] { w->menuuseckaClick(); press(20, 20); move(60, 30); }, [this] { release(60, 30); }},
+      {"marquee", [this] { w->rezim = 8; }, [] {}},
+      {"paste outline", [this] { w->rezim = 9; w->tazeni = true; }, [] {}},
+  };
+  for (const Case& c : cases) {
+    restart();
+    stroke(10);
+    c.enter();
+    const auto drawn = copyOf(picture());
+    answer(typed(path("a.bmp")));
+    w->menuotevri->trigger();
+    w->tlbotevri->click();
+    answer(typed(path("saved.bmp")));
+    w->menuuloz->trigger();
+    w->tlbuloz->click();
+    EXPECT_EQ(seen.shown, 0) << c.what;
+    EXPECT_EQ(shown(errors), "") << c.what;
+    EXPECT_TRUE(samePixels(picture(), *drawn)) << c.what;
+    EXPECT_FALSE(fs::exists(path("saved.bmp").toStdString())) << c.what;
+    EXPECT_EQ(w->dlgotevri->FileName(), QString()) << c.what;
+    EXPECT_EQ(w->dlguloz->FileName(), QStringLiteral("nic")) << c.what;
+    c.leave();
+  }
+  // Choosing an area before its drag has begun does not stop an open.
+  restart();
+  w->rezim = 7;
+  openFile(path("a.bmp"));
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_EQ(w->imgkresleni->size(), QSize(10, 10));
+  EXPECT_EQ(w->rezim, 7);
+}
+
+// --- The dialogs --------------------------------------------------------------
+
+TEST_F(OpenSave, DialogsShowTheFiveFiltersTheFirstChosenAndTheSaveDialogNic) {
+  const QStringList filters{"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)", "Icons (*.ico)",
+                            "Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)"};
+  answer([](QFileDialog& d) { d.reject(); });
+  w->menuotevri->trigger();
+  EXPECT_EQ(seen.shown, 1);
+  EXPECT_FALSE(seen.save);
+  EXPECT_EQ(seen.filters, filters);
+  EXPECT_EQ(seen.filter, filters[0]);
+  EXPECT_EQ(seen.name, QString());
+
+  answer([](QFileDialog& d) { d.reject(); });
+  w->menuuloz->trigger();
+  EXPECT_EQ(seen.shown, 1);
+  EXPECT_TRUE(seen.save);
+  EXPECT_EQ(seen.filters, filters);
+  EXPECT_EQ(seen.filter, filters[0]);
+  EXPECT_EQ(seen.name, QStringLiteral("nic"));
+
+  // Confirming the proposed name saves under it with the default extension.
+  answer([this](QFileDialog& d) {
+    d.setDirectory(folder->path());
+    confirm(d);
+  });
+  w->menuuloz->trigger();
+  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(fs::exists(path("nic.bmp").toStdString()));
+  EXPECT_EQ(w->dlguloz->FileName(), path("nic.bmp"));
+  // A typed name with an extension of its own keeps it.
+  saveFile(path("obrazek.ico"));
+  EXPECT_TRUE(fs::exists(path("obrazek.ico").toStdString()));
+  EXPECT_FALSE(fs::exists(path("obrazek.ico.bmp").toStdString()));
+}
+
+// Each entry lists the files of its patterns, and only those.
+TEST_F(OpenSave, FilterEntriesListTheirFiles) {
+  for (const char* name : {"a.bmp", "b.ICO", "c.emf", "d.wmf", "e.txt", "f.png"}) writeText(path(name), "x");
+  QList<QStringList> shown;
+  answer([&](QFileDialog& d) {
+    d.setDirectory(folder->path());
+    shown << listed(d, 4);
+    chooseFilter(d, 1);
+    shown << listed(d, 1);
+    chooseFilter(d, 2);
+    shown << listed(d, 1);
+    chooseFilter(d, 3);
+    shown << listed(d, 1);
+    chooseFilter(d, 4);
+    shown << listed(d, 1);
+    d.reject();
+  });
+  w->menuotevri->trigger();
+  ASSERT_EQ(shown.size(), 5);
+  EXPECT_EQ(shown[0], (QStringList{"a.bmp", "b.ICO", "c.emf", "d.wmf"}));
+  EXPECT_EQ(shown[1], QStringList{"a.bmp"});
+  EXPECT_EQ(shown[2], QStringList{"b.ICO"});
+  EXPECT_EQ(shown[3], QStringList{"c.emf"});
+  EXPECT_EQ(shown[4], QStringList{"d.wmf"});
+}
+
+// Each dialog opens with the path it last returned, in that file's folder,
+// and the entry last chosen; the two remember separately.
+TEST_F(OpenSave, EachDialogRemembersItsOwnPathAndFilter) {
+  writePicture(path("a.bmp"), *testPicture(10, 10));
+  answer([this](QFileDialog& d) {
+    chooseFilter(d, 1);
+    typed(path("a.bmp"))(d);
+  });
+  w->menuotevri->trigger();
+  ASSERT_EQ(shown(errors), "");
+  EXPECT_EQ(w->dlgotevri->FileName(), path("a.bmp"));
+  EXPECT_EQ(w->dlgotevri->FilterIndex(), 2);
+
+  answer([](QFileDialog& d) { d.reject(); });
+  w->menuuloz->trigger();
+  EXPECT_EQ(seen.name, QStringLiteral("nic"));
+  EXPECT_EQ(seen.filter, QStringLiteral("All (*.bmp;*.ico;*.emf;*.wmf)"));
+
+  QTemporaryDir other;
+  const QString saved = QDir(other.path()).filePath("b.bmp");
+  answer([&](QFileDialog& d) {
+    chooseFilter(d, 2);
+    typed(saved)(d);
+  });
+  w->menuuloz->trigger();
+  ASSERT_EQ(shown(errors), "");
+  EXPECT_EQ(w->dlguloz->FilterIndex(), 3);
+
+  answer([](QFileDialog& d) { d.reject(); });
+  w->menuotevri->trigger();
+  EXPECT_EQ(seen.name, QStringLiteral("a.bmp"));
+  EXPECT_EQ(seen.folder, folder->path());
+  EXPECT_EQ(seen.filter, QStringLiteral("Bitmaps (*.bmp)"));
+
+  answer([](QFileDialog& d) { d.reject(); });
+  w->menuuloz->trigger();
+  EXPECT_EQ(seen.name, QStringLiteral("b.bmp"));
+  EXPECT_EQ(seen.folder, other.path());
+  EXPECT_EQ(seen.filter, QStringLiteral("Icons (*.ico)"));
+}
+
+// A cancelled dialog keeps neither the name typed nor the entry chosen.
+TEST_F(OpenSave, CancellingChangesNothingNotEvenTheRememberedName) {
+  writePicture(path("a.bmp"), *testPicture(10, 10));
+  stroke(10);
+  const auto drawn = copyOf(picture());
+  const auto edit = [this](QFileDialog& d) {
+    chooseFilter(d, 4);
+    type(d, path("a.bmp"));
+  };
+  answer([&](QFileDialog& d) {
+    edit(d);
+    d.reject();
+  });
+  w->menuotevri->trigger();
+  // A dialog closed by its window's close button is cancelled as well.
+  answer([&](QFileDialog& d) {
+    edit(d);
+    d.close();
+  });
+  w->menuuloz->trigger();
+  EXPECT_EQ(w->dlgotevri->FileName(), QString());
+  EXPECT_EQ(w->dlgotevri->FilterIndex(), 1);
+  EXPECT_EQ(w->dlguloz->FileName(), QStringLiteral("nic"));
+  EXPECT_EQ(w->dlguloz->FilterIndex(), 1);
+  EXPECT_TRUE(samePixels(picture(), *drawn));
+  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_TRUE(w->menuzpet->isEnabled());
+
+  // After a use, a cancelled one leaves that use's name and entry.
+  answer([this](QFileDialog& d) {
+    chooseFilter(d, 1);
+    typed(path("a.bmp"))(d);
+  });
+  w->menuotevri->trigger();
+  answer([&](QFileDialog& d) {
+    edit(d);
+    d.reject();
+  });
+  w->menuotevri->trigger();
+  EXPECT_EQ(w->dlgotevri->FileName(), path("a.bmp"));
+  EXPECT_EQ(w->dlgotevri->FilterIndex(), 2);
+}
+
+// --- The preview pane ---------------------------------------------------------
+
+TEST(PreviewPlacement, OwnSizeCentredWhenItFitsOtherwiseScaledDownInProportion) {
+  struct Case {
+    QSize picture, room;
+    QRect at;
+  };
+  const Case cases[] = {
+      {{30, 20}, {150, 150}, {60, 65, 30, 20}},
+      {{150, 150}, {150, 150}, {0, 0, 150, 150}},
+      {{300, 150}, {150, 150}, {0, 37, 150, 75}},
+      {{100, 400}, {150, 200}, {50, 0, 50, 200}},
+      {{1000, 800}, {150, 150}, {0, 15, 150, 120}},
+      {{5000, 1}, {150, 150}, {0, 74, 150, 1}},
+      {{1, 1}, {150, 150}, {74, 74, 1, 1}},
+      {{0, 0}, {150, 150}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(previewPlacement(c.picture, c.room), c.at) << c.picture.width() << "x" << c.picture.height();
+  }
+}
+
+// A bitmap whose header asks for more pixels than the preview takes, in a
+// file of a few bytes: the picture code could read it, the preview does not
+// try.
+TEST(PreviewLoad, RefusesWhatIsTooLargeAndWhatDoesNotLoad) {
+  QTemporaryDir dir;
+  const auto name = [&](const char* n) { return dir.filePath(n); };
+  const QSize screen(1280, 1024);
+  // 12000 x 12000 pixels, 8 bits, run-length compressed: one end-of-bitmap code.
+  std::vector<std::uint8_t> huge(14 + 40 + 8 + 2, 0);
+  const auto put32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) huge[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  huge[0] = 'B';
+  huge[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(huge.size()));
+  put32(10, 14 + 40 + 8);
+  put32(14, 40);
+  put32(18, 12000);
+  put32(22, 12000);
+  huge[26] = 1;
+  huge[28] = 8;
+  put32(30, 1);
+  put32(46, 2);
+  for (int i = 58; i < 61; ++i) huge[i] = 255;  // colours black and white
+  huge[63] = 1;                                 // the end of the bitmap
+  writeBytes(name("huge.bmp"), huge);
+  ASSERT_EQ(readPicture(name("huge.bmp"))->Width(), 12000) << "the picture code reads it";
+  // Refused from its header alone: not a pixel of it is made.
+  const std::size_t tiles = TBitmap::TileBytesAllocated();
+  EXPECT_TRUE(loadPreview(name("huge.bmp"), screen).image.isNull());
+  EXPECT_EQ(TBitmap::TileBytesAllocated(), tiles);
+
+  writePicture(name("ok.bmp"), *testPicture(30, 20));
+  writeText(name("text.bmp"), "no picture");
+  writeBytes(name("empty.bmp"), {});
+  fs::create_directory(name("dir.bmp").toStdString());
+  const PreviewPicture ok = loadPreview(name("ok.bmp"), screen);
+  EXPECT_EQ(ok.size, QSize(30, 20));
+  EXPECT_EQ(ok.image.size(), QSize(30, 20));
+  EXPECT_EQ(ok.image.pixelColor(0, 0), QColor(255, 0, 0));
+  EXPECT_EQ(ok.image.pixelColor(29, 19), QColor(0, 0, 255));
+  // A picture larger than the limit is read reduced, in proportion, with
+  // its size as it is.
+  auto halves = whiteBitmap(1000, 800);
+  for (int y = 0; y < 800; ++y) {
+    halves->FillSpan(y, 0, 500, halves->ColorToValue(kRed), TRop2::Copy);
+    halves->FillSpan(y, 500, 1000, halves->ColorToValue(kBlue), TRop2::Copy);
+  }
+  writePicture(name("big.bmp"), *halves);
+  const PreviewPicture big = loadPreview(name("big.bmp"), QSize(100, 100));
+  EXPECT_EQ(big.size, QSize(1000, 800));
+  EXPECT_EQ(big.image.size(), QSize(100, 80));
+  for (const QPoint p : {QPoint(0, 0), QPoint(49, 79)}) EXPECT_EQ(big.image.pixelColor(p), QColor(255, 0, 0));
+  for (const QPoint p : {QPoint(50, 0), QPoint(99, 79)}) EXPECT_EQ(big.image.pixelColor(p), QColor(0, 0, 255));
+  for (const char* n : {"text.bmp", "empty.bmp", "dir.bmp", "missing.bmp", "ok"}) {
+    const PreviewPicture none = loadPreview(name(n), screen);
+    EXPECT_TRUE(none.image.isNull()) << n;
+    EXPECT_TRUE(none.size.isEmpty()) << n;
+  }
+  // Colour tables come through.
+  const QImage pal8 = loadPreview(PIKOLOR_TEST_DATA "/files/pal8.bmp", screen).image;
+  const auto bitmap = readPicture(PIKOLOR_TEST_DATA "/files/pal8.bmp");
+  ASSERT_EQ(pal8.size(), QSize(7, 5));
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      const TColor c = bitmap->PixelColor(x, y);
+      EXPECT_EQ(pal8.pixelColor(x, y), QColor(colorRed(c), colorGreen(c), colorBlue(c))) << x << "," << y;
+    }
+  }
+}
+
+// Selecting files in the list shows them in the pane to the right of the
+// standard controls, or "(None)".
+TEST_F(OpenSave, PreviewPaneShowsTheSelectedPictureOrNone) {
+  writePicture(path("small.bmp"), *testPicture(30, 20));
+  writePicture(path("big.bmp"), *testPicture(1000, 800));
+  writeText(path("text.bmp"), "no picture");
+  struct Look {
+    QString caption;
+    bool picture = false;
+    bool button = false;
+    QSize room;
+    QRect white;  // where the picture's white pixels lie in the room
+    bool redCorner = false;
+  };
+  std::vector<Look> looks;
+  bool rightOfControls = false;
+  const auto look = [&](Pane p) {
+    QTest::qWait(10);
+    Look l;
+    l.caption = p.caption->text();
+    l.picture = showsPicture(p);
+    l.button = p.button->isEnabled();
+    if (l.picture) {
+      const QImage shot = p.image->grab().toImage();
+      l.room = shot.size();
+      for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+          if (shot.pixelColor(x, y) == Qt::white) l.white |= QRect(x, y, 1, 1);
+      l.redCorner = !l.white.isEmpty() && shot.pixelColor(l.white.topLeft()) == QColor(255, 0, 0);
+    }
+    looks.push_back(l);
+  };
+  for (bool save : {false, true}) {
+    looks.clear();
+    answer([&](QFileDialog& d) {
+      const Pane p = paneOf(d);
+      ASSERT_NE(p.pane, nullptr);
+      int controlsRight = 0;
+      for (const char* n : {"fileNameEdit", "fileTypeCombo", "buttonBox", "stackedWidget", "lookInCombo"}) {
+        auto* c = d.findChild<QWidget*>(QString::fromLatin1(n));
+        controlsRight = std::max(controlsRight, c->mapTo(&d, QPoint(c->width(), 0)).x());
+      }
+      rightOfControls = p.pane->mapTo(&d, QPoint(0, 0)).x() >= controlsRight;
+      look(p);
+      selectInList(d, path("small.bmp"));
+      look(p);
+      selectInList(d, path("text.bmp"));
+      look(p);
+      selectInList(d, path("big.bmp"));
+      look(p);
+      d.reject();
+    });
+    if (save) {
+      w->menuuloz->trigger();
+    } else {
+      w->menuotevri->trigger();
+    }
+    ASSERT_EQ(looks.size(), 4u) << save;
+    EXPECT_TRUE(rightOfControls);
+    EXPECT_EQ(looks[0].caption, QStringLiteral("Picture:"));
+    EXPECT_FALSE(looks[0].picture);
+    EXPECT_FALSE(looks[0].button);
+    EXPECT_EQ(looks[1].caption, QStringLiteral(" (30x20)"));
+    EXPECT_TRUE(looks[1].picture);
+    EXPECT_TRUE(looks[1].button);
+    // At its own size, centred.
+    EXPECT_EQ(looks[1].white, previewPlacement({30, 20}, looks[1].room));
+    EXPECT_EQ(looks[1].white.size(), QSize(30, 20));
+    EXPECT_TRUE(looks[1].redCorner);
+    EXPECT_EQ(looks[2].caption, QStringLiteral("Picture:"));
+    EXPECT_FALSE(looks[2].picture);
+    EXPECT_FALSE(looks[2].button);
+    EXPECT_EQ(looks[3].caption, QStringLiteral(" (1000x800)"));
+    EXPECT_TRUE(looks[3].picture);
+    // Scaled down to the room's width, its proportions kept.
+    EXPECT_LT(looks[3].room.width(), 1000);
+    EXPECT_EQ(looks[3].white.width(), looks[3].room.width());
+    EXPECT_NEAR(looks[3].white.height(), looks[3].room.width() * 0.8, 1.0);
+    EXPECT_NEAR(looks[3].white.center().y(), looks[3].room.height() / 2, 1);
+  }
+  EXPECT_EQ(shown(errors), "");
+}
+
+// The button and a double click on the picture open the "Preview" window;
+// Esc closes it and leaves the dialog open.
+TEST_F(OpenSave, PreviewWindowOpensFromButtonOrDoubleClickAndEscClosesIt) {
+  writePicture(path("small.bmp"), *testPicture(30, 20));
+  struct Window {
+    QString title;
+    bool modal = false;
+    bool resizable = false;
+    QColor topLeft, bottomRight;
+    bool closedByEsc = false;
+  };
+  for (int way = 0; way < 2; ++way) {
+    Window seenWindow;
+    bool dialogStillOpen = false;
+    answer([&](QFileDialog& d) {
+      selectInList(d, path("small.bmp"));
+      const Pane p = paneOf(d);
+      QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!window || window == &d) {
+          ADD_FAILURE() << "no preview window";
+          return;
+        }
+        seenWindow.title = window->windowTitle();
+        seenWindow.modal = window->isModal();
+        seenWindow.resizable = window->minimumSize() != window->maximumSize();
+        window->resize(90, 60);
+        QTest::qWait(10);
+        const QImage shot = window->grab().toImage();
+        seenWindow.topLeft = shot.pixelColor(2, 2);
+        seenWindow.bottomRight = shot.pixelColor(shot.width() - 2, shot.height() - 2);
+        QTest::keyClick(window, Qt::Key_Escape);
+        seenWindow.closedByEsc = !window->isVisible();
+        if (window->isVisible()) window->reject();
+      });
+      if (way == 0) {
+        p.button->click();
+      } else {
+        QTest::mouseDClick(p.image, Qt::LeftButton, Qt::NoModifier, p.image->rect().center());
+      }
+      dialogStillOpen = d.isVisible();
+      d.reject();
+    });
+    w->menuotevri->trigger();
+    EXPECT_EQ(seenWindow.title, QStringLiteral("Preview")) << way;
+    EXPECT_TRUE(seenWindow.modal) << way;
+    EXPECT_TRUE(seenWindow.resizable) << way;
+    // Stretched over the window: the red corner and the blue corner reach
+    // the window's corners.
+    EXPECT_EQ(seenWindow.topLeft, QColor(255, 0, 0)) << way;
+    EXPECT_EQ(seenWindow.bottomRight, QColor(0, 0, 255)) << way;
+    EXPECT_TRUE(seenWindow.closedByEsc) << way;
+    EXPECT_TRUE(dialogStillOpen) << way;
+  }
+}
