@@ -128,12 +128,11 @@ i64 thinLine(const TThinInk& ink, i64 x0, i64 y0, i64 x1, i64 y1, i64 phase) {
   // offset is monotone in i, and always inside when both ends are.
   const i64 mLo = -b0, mHi = bLimit - 1 - b0;
   const i64 b1 = xMajor ? y1 : x1;
-  if (b0 >= 0 && b0 < bLimit && b1 >= 0 && b1 < bLimit) {
-    // nothing to cut
-  } else if (dm >= 0) {
+  const bool minorInside = b0 >= 0 && b0 < bLimit && b1 >= 0 && b1 < bLimit;
+  if (!minorInside && dm >= 0) {
     lo = firstTrue(lo, hi, [&](i64 i) { return minorAt(i) >= mLo; });
     hi = firstTrue(lo, hi, [&](i64 i) { return minorAt(i) > mHi; }) - 1;
-  } else {
+  } else if (!minorInside) {
     lo = firstTrue(lo, hi, [&](i64 i) { return minorAt(i) <= mHi; });
     hi = firstTrue(lo, hi, [&](i64 i) { return minorAt(i) < mLo; }) - 1;
   }
