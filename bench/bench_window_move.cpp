@@ -81,14 +81,18 @@ void BM_EllipseDragMove(benchmark::State& state) {
 
   ImageControl* img = window.imgkresleni;
   window.tlbelipsa->click();
-  mouse(img, QEvent::MouseButtonPress, 500, 400, Qt::LeftButton, Qt::LeftButton);
-  mouse(img, QEvent::MouseMove, 3500, 2600, Qt::NoButton, Qt::LeftButton);
+  // range(0): the drag's box is inset that far from the picture's edges
+  // (a quarter less vertically): 0 drags across the whole picture.
+  const int x1 = static_cast<int>(state.range(0)), y1 = x1 * 3 / 4;
+  const int x2 = kWidth - 1 - x1, y2 = kHeight - 1 - y1;
+  mouse(img, QEvent::MouseButtonPress, x1, y1, Qt::LeftButton, Qt::LeftButton);
+  mouse(img, QEvent::MouseMove, x2, y2, Qt::NoButton, Qt::LeftButton);
   bool odd = false;
   // Back and forth by one pixel: every move takes a whole preview away and
   // draws a whole new one.
   auto oneMove = [&] {
     odd = !odd;
-    mouse(img, QEvent::MouseMove, odd ? 3501 : 3500, odd ? 2601 : 2600, Qt::NoButton, Qt::LeftButton);
+    mouse(img, QEvent::MouseMove, odd ? x2 - 1 : x2, odd ? y2 - 1 : y2, Qt::NoButton, Qt::LeftButton);
   };
   constexpr int kBatch = 20;
   double bestBatch = 1e9;
@@ -103,7 +107,7 @@ void BM_EllipseDragMove(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
   const double moveSeconds = bestBatch / kBatch;
-  mouse(img, QEvent::MouseButtonRelease, 3500, 2600, Qt::LeftButton, Qt::NoButton);
+  mouse(img, QEvent::MouseButtonRelease, x2, y2, Qt::LeftButton, Qt::NoButton);
   QApplication::processEvents();
 
   state.counters["whole_copy_ms"] = copySeconds * 1e3;
@@ -119,7 +123,7 @@ void BM_EllipseDragMove(benchmark::State& state) {
     state.SkipWithError(message.c_str());
   }
 }
-BENCHMARK(BM_EllipseDragMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EllipseDragMove)->Arg(0)->Arg(1000)->Arg(1900)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
