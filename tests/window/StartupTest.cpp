@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFontInfo>
 #include <QFrame>
 #include <QIcon>
@@ -296,4 +298,21 @@ TEST_F(WindowTest, AboutItemShowsTheAboutBoxModally) {
   AboutBox = nullptr;
   EXPECT_TRUE(shownModally);
   EXPECT_FALSE(box.isVisible());
+}
+
+// The shortcuts typed on the window reach their commands: Ctrl+V selects an
+// area, Shift+Ins pastes (here with only text on the clipboard, so the paste
+// ends at once with no tool chosen).
+TEST_F(WindowTest, ShortcutsReachTheirCommands) {
+  w->menubodClick();
+  QGuiApplication::clipboard()->setText(QStringLiteral("text only"));
+  key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(w->rezim, 15);
+  EXPECT_FALSE(w->menubod->isChecked());
+  EXPECT_FALSE(w->tazeni);
+
+  key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(w->rezim, 7);
+  EXPECT_FALSE(w->menukresli->menuAction()->isEnabled());
+  EXPECT_TRUE(w->menukopiruj->isEnabled());
 }
