@@ -62,7 +62,7 @@ Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   frmpikolor = this;
   setWindowTitle(QStringLiteral("Pikolor - Copyright © 2026"));
   setWindowIcon(QIcon(QStringLiteral(":/icons/pikolor.xpm")));
-  // There is no "MS Sans Serif" here; DejaVu Sans at 11 pixels takes its place.
+  // The window's text: an 11-pixel sans-serif face that every Debian desktop has.
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(11);
   setFont(font);
