@@ -25,7 +25,8 @@ class TBitmap;
 // Throws EGraphicsError: "Stream read error" when the file ends inside its
 // headers, masks or colour table, or before its pixel data begins; "Bitmap
 // image is not valid" for a wrong signature, an unknown header length, planes
-// other than 1, an unknown depth or compression, bit fields without masks, a
+// other than 1, an unknown depth or compression (or 16 or 32 bits with the
+// OS/2 core header), bit fields without masks, a
 // width that is not positive, a height of 0, or a top-down RLE file;
 // EOutOfResources for a size whose storage would pass 1 GiB. `out` is
 // changed only on success (its canvas stays the same object).

@@ -41,6 +41,8 @@ Header readHeader(const std::uint8_t* data, std::size_t size, std::size_t pos, c
     h.colorsUsed = field(32);
   }
   if (h.planes != 1 || !validDepth(h.bitsPerPixel)) throw EGraphicsError(invalid);
+  // The core header knows no 16 or 32 bits per pixel.
+  if (h.core() && (h.bitsPerPixel == 16 || h.bitsPerPixel == 32)) throw EGraphicsError(invalid);
 
   switch (h.compression) {
     case kRgb: break;

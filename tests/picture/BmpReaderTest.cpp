@@ -399,6 +399,8 @@ TEST(BmpReader, RefusedHeaders) {
       {"depth 2", with([](BmpSpec& s) { s.bpp = 2; })},
       {"depth 15", with([](BmpSpec& s) { s.bpp = 15; })},
       {"depth 64", with([](BmpSpec& s) { s.bpp = 64; })},
+      {"core header at 16 bits", with([](BmpSpec& s) { s.headerSize = 12; s.bpp = 16; })},
+      {"core header at 32 bits", with([](BmpSpec& s) { s.headerSize = 12; s.bpp = 32; })},
       {"jpeg", with([](BmpSpec& s) { s.compression = 4; })},
       {"png", with([](BmpSpec& s) { s.compression = 5; })},
       {"compression 7", with([](BmpSpec& s) { s.compression = 7; })},
