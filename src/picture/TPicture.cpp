@@ -225,8 +225,9 @@ void savePictureFile(const TBitmap& bitmap, const std::string& path) {
   }
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  // A hidden name beside the target; shortened so that it stays a valid name.
   std::string name = ".";
-  name += target.filename().string();
+  name += target.filename().string().substr(0, 200);
   name += ".XXXXXX";
   std::string temp = (folder / name).string();
   Fd file(::mkstemp(temp.data()));

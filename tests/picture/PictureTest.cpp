@@ -185,7 +185,10 @@ TEST(PictureSave, WritesBmpWhateverTheExtension) {
   TPicture picture;
   picture.SetBitmap(samplePicture());
   const Bytes expected = encodeBmp(picture.Bitmap());
-  for (const char* name : {"a.bmp", "b.ico", "c.EMF", "d.wmf", "e.txt", "noext", "dot."}) {
+  const std::string longest = std::string(251, 'n') + ".bmp";  // as long as a name may be
+  for (const std::string& name : {std::string("a.bmp"), std::string("b.ico"), std::string("c.EMF"),
+                                  std::string("d.wmf"), std::string("e.txt"), std::string("noext"),
+                                  std::string("dot."), longest}) {
     ASSERT_EQ(saveError(picture, dir / name), "") << name;
     EXPECT_EQ(readFileBytes(dir.path / name), expected) << name;
   }
