@@ -338,6 +338,8 @@ bool TPictureDialog::Execute() {
   } else {
     dialog.layout()->addWidget(pane);
   }
+  // Room for the list beside the pane.
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 460)));
   QObject::connect(&dialog, &QFileDialog::currentChanged, pane, [pane](const QString& path) { pane->showFile(path); });
   // The name the dialog opens with, when it is a file, is the first one shown.
   if (!fileName_.isEmpty() && QFileInfo(fileName_).isAbsolute()) pane->showFile(fileName_);
