@@ -475,21 +475,30 @@ TEST(BmpReader, FailureLeavesTheTargetUntouched) {
 
 // ---- Run-length compression --------------------------------------------------
 
-TEST(BmpReader, Rle8RunsLiteralsEndOfLineDeltaAndEnd) {
+namespace {
+// An RLE8 or RLE4 file with the colour table white, red, green, blue.
+BmpSpec rleFile(int width, int height, int bpp, Bytes data) {
   BmpSpec s;
-  s.width = 5;
-  s.height = 4;
-  s.bpp = 8;
-  s.compression = 1;
+  s.width = width;
+  s.height = height;
+  s.bpp = bpp;
+  s.compression = bpp == 8 ? 1 : 2;
   s.colorsUsed = 4;
   s.table = {W, R, G, B};
-  s.pixels = {
-      2, 1, 0, 3, 2, 3, 2, 0, 0, 0,  // bottom row: a run, a literal of 3 with its pad byte
-      1, 3, 0, 2, 2, 1,              // one pixel, then 2 right and 1 up
-      2, 2, 0, 0,                    // two pixels from x = 3
-      7, 1, 0, 1,                    // a run longer than the row: clipped; the end
-      5, 2,                          // after the end: not read
-  };
+  s.pixels = std::move(data);
+  return s;
+}
+}  // namespace
+
+TEST(BmpReader, Rle8RunsLiteralsEndOfLineDeltaAndEnd) {
+  const BmpSpec s = rleFile(5, 4, 8,
+                           {
+                               2, 1, 0, 3, 2, 3, 2, 0, 0, 0,  // bottom row: a run, a literal of 3 with its pad byte
+                               1, 3, 0, 2, 2, 1,              // one pixel, then 2 right and 1 up
+                               2, 2, 0, 0,                    // two pixels from x = 3
+                               7, 1, 0, 1,                    // a run longer than the row: clipped; the end
+                               5, 2,                          // after the end: not read
+                           });
   TBitmap bmp;
   ASSERT_EQ(readError(makeBmp(s), &bmp), "");
   EXPECT_EQ(bmp.BitsPerPixel(), 24);
@@ -504,17 +513,11 @@ TEST(BmpReader, Rle8RunsLiteralsEndOfLineDeltaAndEnd) {
 }
 
 TEST(BmpReader, Rle4AlternatesNibblesAndPadsLiterals) {
-  BmpSpec s;
-  s.width = 6;
-  s.height = 2;
-  s.bpp = 4;
-  s.compression = 2;
-  s.colorsUsed = 4;
-  s.table = {W, R, G, B};
-  s.pixels = {
-      3, 0x12, 0, 3, 0x31, 0x20, 0, 0,  // bottom row: R G R, then a literal B R G
-      0, 5, 0x12, 0x31, 0x20, 0,        // top row: a literal of 5 with its pad byte, no end code
-  };
+  const BmpSpec s = rleFile(6, 2, 4,
+                           {
+                               3, 0x12, 0, 3, 0x31, 0x20, 0, 0,  // bottom row: R G R, then a literal B R G
+                               0, 5, 0x12, 0x31, 0x20, 0,  // top row: a literal of 5 with its pad byte, no end code
+                           });
   TBitmap bmp;
   ASSERT_EQ(readError(makeBmp(s), &bmp), "");
   EXPECT_EQ(colours(bmp), (std::vector<std::uint32_t>{R, G, B, R, G, K, /**/ R, G, R, B, R, G}));
@@ -541,16 +544,8 @@ TEST(BmpReader, HostileRleGivesADefinedPicture) {
       {"rle4 index past the table", 4, {4, 0xF1}, {K, K, K, K, K, R, K, R}},
   };
   for (const Case& c : cases) {
-    BmpSpec s;
-    s.width = 4;
-    s.height = 2;
-    s.bpp = c.bpp;
-    s.compression = c.bpp == 8 ? 1 : 2;
-    s.colorsUsed = 4;
-    s.table = {W, R, G, B};
-    s.pixels = c.data;
     TBitmap bmp;
-    ASSERT_EQ(readError(makeBmp(s), &bmp), "") << c.what;
+    ASSERT_EQ(readError(makeBmp(rleFile(4, 2, c.bpp, c.data)), &bmp), "") << c.what;
     EXPECT_EQ(colours(bmp), c.want) << c.what;
   }
 }
