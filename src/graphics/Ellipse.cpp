@@ -26,8 +26,11 @@
 // The solid brush fills every row of the path from its leftmost to its
 // rightmost pixel, path included; it is laid down before the outline.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "graphics/TBitmap.h"
@@ -43,21 +46,23 @@ constexpr long long kMaxBoxSide = 1LL << 22;
 
 // The quarter of the curve from the right end of the middle row down to the
 // bottom, box-relative, for a box of at least 3 × 3. Consecutive points are
-// neighbours (one step across, down or both).
-void lowerRightQuarter(int w, int h, std::vector<TPoint>& out) {
-  out.clear();
-  const Int128 a = w - 1;
-  const Int128 b = h - 1;
-  const Int128 aStep = 8 * a * a;
-  const Int128 bStep = 8 * b * b;
-  Int128 dx = 4 * b * b * (1 - a);
-  Int128 dy = 4 * a * a * (1 + b % 2);
-  Int128 err = dx + dy + a * a * (b % 2);
+// neighbours (one step across, down or both). The error terms reach about
+// 16·a·b·max(a, b) for box sides a and b: Int must hold that.
+template <class Int>
+std::size_t walkQuarter(int w, int h, TPoint* out) {
+  const Int a = w - 1;
+  const Int b = h - 1;
+  const Int aStep = 8 * a * a;
+  const Int bStep = 8 * b * b;
+  Int dx = 4 * b * b * (1 - a);
+  Int dy = 4 * a * a * (1 + b % 2);
+  Int err = dx + dy + a * a * (b % 2);
   int x = w - 1;
   int y = h / 2;
+  std::size_t n = 0;
   while (x >= w / 2) {
-    const Int128 e2 = 2 * err;
-    out.push_back({x, y});
+    const Int e2 = 2 * err;
+    out[n++] = {x, y};
     if (e2 >= dx) {
       --x;
       dx += bStep;
@@ -69,73 +74,196 @@ void lowerRightQuarter(int w, int h, std::vector<TPoint>& out) {
       err += dy;
     }
   }
+  return n;
 }
 
-// Appends p unless it repeats the last point.
-inline void pushStep(std::vector<TPoint>& path, TPoint p) {
-  if (path.empty() || !(path.back() == p)) path.push_back(p);
+void lowerRightQuarter(int w, int h, std::vector<TPoint>& out) {
+  // Every step moves left, down or both: at most this many points.
+  out.resize(static_cast<std::size_t>(w - w / 2) + static_cast<std::size_t>(h - h / 2));
+  const std::size_t n = std::max(w, h) < (1 << 19) ? walkQuarter<long long>(w, h, out.data())
+                                                   : walkQuarter<Int128>(w, h, out.data());
+  out.resize(n);
 }
 
-// The closed path of an ellipse in a box of at least 3 × 3, in drawing order,
-// box-relative, without repeated neighbours (also across the closing step).
-void ellipsePath(int w, int h, const std::vector<TPoint>& q, std::vector<TPoint>& path) {
-  path.clear();
-  path.reserve(4 * q.size());
+// The closed path of an ellipse in a box of at least 3 × 3 is four mirror
+// images of its lower right quarter q: up the right side to the top, down the
+// left side, along the bottom back to the right. One image is the points
+// q[first], q[first + step], ... (count of them), each mapped to
+// ((x ^ mx) + cx, (y ^ my) + cy): with mx = -1 that is cx - 1 - x, a mirror
+// image. Where two images meet on a point of the middle row or column, the
+// point belongs to the first of them only.
+struct QuarterImage {
+  int first, count, step;
+  int mx, cx, my, cy;
+};
+using EllipseImages = std::array<QuarterImage, 4>;
+
+// The images for a box w × h with its top left pixel at (ox, oy).
+EllipseImages ellipseImages(int w, int h, const std::vector<TPoint>& q, int ox, int oy) {
   const int n = static_cast<int>(q.size());
-  for (int i = 0; i < n; ++i) pushStep(path, {q[i].x, h - 1 - q[i].y});
-  for (int i = n - 1; i >= 0; --i) pushStep(path, {w - 1 - q[i].x, h - 1 - q[i].y});
-  for (int i = 0; i < n; ++i) pushStep(path, {w - 1 - q[i].x, q[i].y});
-  for (int i = n - 1; i >= 0; --i) pushStep(path, {q[i].x, q[i].y});
-  while (path.size() > 1 && path.back() == path.front()) path.pop_back();
+  const int onMiddleRow = q[0].y == h - 1 - q[0].y ? 1 : 0;
+  const int onMiddleColumn = q[n - 1].x == w - 1 - q[n - 1].x ? 1 : 0;
+  auto image = [&](int first, int last, int step, bool mirrorX, bool mirrorY) {
+    return QuarterImage{first,
+                        std::max(0, (last - first) * step + 1),
+                        step,
+                        mirrorX ? -1 : 0,
+                        ox + (mirrorX ? w : 0),
+                        mirrorY ? -1 : 0,
+                        oy + (mirrorY ? h : 0)};
+  };
+  return {image(0, n - 1, 1, false, true), image(n - 1 - onMiddleColumn, 0, -1, true, true),
+          image(onMiddleRow, n - 1, 1, true, false), image(n - 1 - onMiddleColumn, onMiddleRow, -1, false, false)};
 }
 
-// The pixels of a box 1 or 2 wide or high: its outline drawn as four lines,
-// top right -> top left -> bottom left -> bottom right -> top right, each
-// without its end pixel. Pixels may repeat (a 1-wide box is walked twice).
-void framePath(int w, int h, std::vector<TPoint>& path) {
-  path.clear();
-  const TPoint corners[4] = {{w - 1, 0}, {0, 0}, {0, h - 1}, {w - 1, h - 1}};
+inline TPoint imagePoint(const QuarterImage& image, const TPoint& p) {
+  return {(p.x ^ image.mx) + image.cx, (p.y ^ image.my) + image.cy};
+}
+
+// Calls visit(p) for every point of the path, in drawing order.
+template <class Visit>
+void walkImages(const std::vector<TPoint>& q, const EllipseImages& images, Visit visit) {
+  for (const QuarterImage& image : images)
+    for (int k = 0, i = image.first; k < image.count; ++k, i += image.step) visit(imagePoint(image, q[i]));
+}
+
+// Calls visit(p) for the pixels of a box 1 or 2 wide or high with its top
+// left pixel at (ox, oy): its outline drawn as four lines, top right -> top
+// left -> bottom left -> bottom right -> top right, each without its end
+// pixel. Pixels may repeat (a 1-wide box is walked down and back up).
+template <class Visit>
+void walkFrame(int ox, int oy, int w, int h, Visit visit) {
+  const TPoint corners[4] = {{ox + w - 1, oy}, {ox, oy}, {ox, oy + h - 1}, {ox + w - 1, oy + h - 1}};
   for (int k = 0; k < 4; ++k) {
     TPoint p = corners[k];
     const TPoint q = corners[(k + 1) % 4];
     const int sx = (q.x > p.x) - (q.x < p.x);
     const int sy = (q.y > p.y) - (q.y < p.y);
     while (!(p == q)) {
-      path.push_back(p);
+      visit(p);
       p.x += sx;
       p.y += sy;
     }
   }
 }
 
-// Writes pixels one by one, merging neighbours on a row into one span. A
-// pixel joins the pending span only at either end, so with an inverting mix
-// no pixel is written twice by one span.
-class PixelWriter {
- public:
-  PixelWriter(TBitmap& bitmap, TRop2 rop) : bitmap_(bitmap), rop_(rop) {}
-  ~PixelWriter() { flush(); }
+// A one-pixel pen's pattern along a path, in path pixels: runs of pen pixels
+// and gaps, starting with the pen.
+struct PenPattern {
+  int on, off;
+  bool gap = false;
+  int left;  // pixels left in the current run
 
-  void put(int x, int y, std::uint32_t value) {
+  explicit PenPattern(TPenStyle style)
+      : on(style == psDash ? 18 : style == psDot ? 3 : std::numeric_limits<int>::max()),
+        off(style == psDash ? 6 : 3),
+        left(on) {}
+
+  void advance(int n) {
+    left -= n;
+    if (left == 0) {
+      gap = !gap;
+      left = gap ? off : on;
+    }
+  }
+};
+
+// Writes single pixels of 24- and 32-bit bitmaps in place, through the
+// tile's rows (which lie TileRowBytes() apart): an outline moves from pixel
+// to neighbouring pixel, mostly within one tile. Clip: whether points may lie
+// outside the bitmap.
+template <int Bytes, bool Invert, bool Clip>
+class DirectPixels {
+ public:
+  static constexpr std::size_t kRowBytes = TBitmap::kTile * Bytes;
+
+  explicit DirectPixels(TBitmap& bitmap)
+      : bitmap_(bitmap),
+        width_(static_cast<unsigned>(bitmap.Width())),
+        height_(static_cast<unsigned>(bitmap.Height())) {}
+
+  void put(TPoint at, std::uint32_t value) { putRun(&at, 0, 1, QuarterImage{0, 1, 1, 0, 0, 0, 0}, value); }
+
+  // The points q[i], q[i + step], ... (n of them) of an image, one value.
+  // Kept in locals: a store through a byte pointer could alias the members.
+  void putRun(const TPoint* q, int i, int n, const QuarterImage& image, std::uint32_t value) {
+    const unsigned width = width_, height = height_;
+    const int step = image.step, mx = image.mx, cx = image.cx, my = image.my, cy = image.cy;
+    unsigned tileX = tileX_, tileY = tileY_;
+    std::uint8_t* tileTop = tileTop_;
+    const std::uint32_t k = Invert ? ~value : value;
+    const auto b0 = static_cast<std::uint8_t>(k), b1 = static_cast<std::uint8_t>(k >> 8),
+               b2 = static_cast<std::uint8_t>(k >> 16), b3 = static_cast<std::uint8_t>(k >> 24);
+    for (; n > 0; --n, i += step) {
+      const auto ux = static_cast<unsigned>((q[i].x ^ mx) + cx), uy = static_cast<unsigned>((q[i].y ^ my) + cy);
+      if (Clip && (ux >= width || uy >= height)) continue;
+      unsigned lx = ux - tileX, ly = uy - tileY;  // within the tile, unless wrapped around
+      if ((lx | ly) >= TBitmap::kTile) {
+        tileX = ux & ~(TBitmap::kTile - 1u);
+        tileY = uy & ~(TBitmap::kTile - 1u);
+        tileTop = bitmap_.TileRowForWrite(static_cast<int>(ux / TBitmap::kTile), static_cast<int>(tileY));
+        lx = ux - tileX;
+        ly = uy - tileY;
+      }
+      std::uint8_t* p = tileTop + ly * kRowBytes + lx * Bytes;
+      if (Invert) {
+        p[0] ^= b0;
+        p[1] ^= b1;
+        p[2] ^= b2;
+        if (Bytes == 4) p[3] ^= b3;
+      } else {
+        p[0] = b0;
+        p[1] = b1;
+        p[2] = b2;
+        if (Bytes == 4) p[3] = b3;
+      }
+    }
+    tileX_ = tileX;
+    tileY_ = tileY;
+    tileTop_ = tileTop;
+  }
+
+ private:
+  TBitmap& bitmap_;
+  unsigned width_, height_;
+  // The top left pixel of the tile whose top row tileTop_ is; at first one
+  // at least kTile away from every pixel, so that the first loads its tile.
+  unsigned tileX_ = 1u << 31, tileY_ = 1u << 31;
+  std::uint8_t* tileTop_ = nullptr;
+};
+
+// Writes pixels of any format through FillSpan, merging neighbours on a row
+// into one span. A pixel joins the pending span only at either end, so with
+// an inverting mix no pixel is written twice by one span.
+class SpanPixels {
+ public:
+  SpanPixels(TBitmap& bitmap, TRop2 rop) : bitmap_(bitmap), rop_(rop) {}
+  ~SpanPixels() { flush(); }
+
+  void put(TPoint at, std::uint32_t value) {
     if (pending_) {
-      if (y == y_ && value == value_) {
-        if (x == x1_) {
+      if (at.y == y_ && value == value_) {
+        if (at.x == x1_) {
           ++x1_;
           return;
         }
-        if (x == x0_ - 1) {
+        if (at.x == x0_ - 1) {
           --x0_;
           return;
         }
       }
       flush();
     }
-    if (!bitmap_.Contains(x, y)) return;
+    if (!bitmap_.Contains(at.x, at.y)) return;
     pending_ = true;
-    y_ = y;
-    x0_ = x;
-    x1_ = x + 1;
+    y_ = at.y;
+    x0_ = at.x;
+    x1_ = at.x + 1;
     value_ = value;
+  }
+
+  void putRun(const TPoint* q, int i, int n, const QuarterImage& image, std::uint32_t value) {
+    for (; n > 0; --n, i += image.step) put(imagePoint(image, q[i]), value);
   }
 
   void flush() {
@@ -150,6 +278,38 @@ class PixelWriter {
   int y_ = 0, x0_ = 0, x1_ = 0;
   std::uint32_t value_ = 0;
 };
+
+// The one-pixel outline along the ellipse's path: whole runs of the pattern
+// at a time, gaps skipped unless the brush colours them.
+template <class Writer>
+void strokeImages(Writer& writer, const std::vector<TPoint>& q, const EllipseImages& images, PenPattern& pattern,
+                  std::uint32_t pen, std::uint32_t brush, bool solidBrush) {
+  for (const QuarterImage& image : images) {
+    int i = image.first;
+    for (int count = image.count; count > 0;) {
+      const int n = std::min(count, pattern.left);
+      if (!pattern.gap || solidBrush) {
+        const std::uint32_t value = pattern.gap ? brush : pen;
+        writer.putRun(q.data(), i, n, image, value);
+      }
+      i += n * image.step;
+      count -= n;
+      pattern.advance(n);
+    }
+  }
+}
+
+template <class Writer>
+void strokeFrame(Writer& writer, int ox, int oy, int w, int h, PenPattern& pattern, std::uint32_t pen,
+                 std::uint32_t brush, bool solidBrush) {
+  walkFrame(ox, oy, w, h, [&](TPoint p) {
+    if (!pattern.gap)
+      writer.put(p, pen);
+    else if (solidBrush)
+      writer.put(p, brush);
+    pattern.advance(1);
+  });
+}
 
 struct RowSpan {
   int y;
@@ -222,25 +382,20 @@ PenDot penDot(int width) {
   PenDot dot;
   const int half = width / 2;
   dot.top = -half;
-  dot.left.assign(static_cast<std::size_t>(width), 1);
-  dot.right.assign(static_cast<std::size_t>(width), -1);
-  std::vector<TPoint> path;
+  dot.left.assign(static_cast<std::size_t>(width), width);
+  dot.right.assign(static_cast<std::size_t>(width), -width);
+  auto widen = [&](TPoint p) {
+    int& l = dot.left[static_cast<std::size_t>(p.y + half)];
+    int& r = dot.right[static_cast<std::size_t>(p.y + half)];
+    l = std::min(l, p.x);
+    r = std::max(r, p.x);
+  };
   if (width <= 2) {
-    framePath(width, width, path);
+    walkFrame(-half, -half, width, width, widen);
   } else {
     std::vector<TPoint> q;
     lowerRightQuarter(width, width, q);
-    ellipsePath(width, width, q, path);
-  }
-  for (const TPoint& p : path) {
-    int& l = dot.left[static_cast<std::size_t>(p.y)];
-    int& r = dot.right[static_cast<std::size_t>(p.y)];
-    if (l > r) {
-      l = r = p.x - half;
-    } else {
-      l = std::min(l, p.x - half);
-      r = std::max(r, p.x - half);
-    }
+    walkImages(q, ellipseImages(width, width, q, -half, -half), widen);
   }
   return dot;
 }
@@ -280,12 +435,10 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 
   const bool thin = w <= 2 || h <= 2;
   std::vector<TPoint> quarter;
-  std::vector<TPoint> path;
-  if (thin) {
-    framePath(w, h, path);
-  } else {
+  EllipseImages images{};
+  if (!thin) {
     lowerRightQuarter(w, h, quarter);
-    ellipsePath(w, h, quarter, path);
+    images = ellipseImages(w, h, quarter, ox, oy);
   }
 
   const TRop2 rop = Pen.Mode == pmNotXor ? TRop2::NotXor : TRop2::Copy;
@@ -311,22 +464,35 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
       const int r = fillRight[static_cast<std::size_t>(row)];
       if (r >= 0) bitmap_.FillSpan(oy + row, ox + w - 1 - r, ox + r + 1, brushValue, rop);
     }
-    int on = 1, period = 1;
-    if (Pen.Style == psDash) {
-      on = 18;
-      period = 24;
-    } else if (Pen.Style == psDot) {
-      on = 3;
-      period = 6;
-    }
-    PixelWriter writer(bitmap_, rop);
-    int phase = 0;
-    for (const TPoint& p : path) {
-      if (phase < on)
-        writer.put(ox + p.x, oy + p.y, penValue);
-      else if (solidBrush)
-        writer.put(ox + p.x, oy + p.y, brushValue);
-      if (++phase == period) phase = 0;
+    PenPattern pattern(Pen.Style);
+    auto stroke = [&](auto&& writer) {
+      if (thin)
+        strokeFrame(writer, ox, oy, w, h, pattern, penValue, brushValue, solidBrush);
+      else
+        strokeImages(writer, quarter, images, pattern, penValue, brushValue, solidBrush);
+    };
+    // Whole-byte pixels are written in place; without clipping when the
+    // box lies inside the bitmap, as a preview mostly does.
+    const bool inside = ox >= 0 && oy >= 0 && ox + w <= bw && oy + h <= bh;
+    const bool invert = rop == TRop2::NotXor;
+    const int bytes = bitmap_.BitsPerPixel() / 8;
+    if ((bytes == 3 || bytes == 4) && bitmap_.TileRowBytes() == static_cast<std::size_t>(TBitmap::kTile * bytes)) {
+      auto direct = [&](auto bytesTag, auto invertTag) {
+        constexpr int kBytes = decltype(bytesTag)::value;
+        constexpr bool kInvert = decltype(invertTag)::value;
+        if (inside)
+          stroke(DirectPixels<kBytes, kInvert, false>(bitmap_));
+        else
+          stroke(DirectPixels<kBytes, kInvert, true>(bitmap_));
+      };
+      using Three = std::integral_constant<int, 3>;
+      using Four = std::integral_constant<int, 4>;
+      if (bytes == 3)
+        invert ? direct(Three{}, std::true_type{}) : direct(Three{}, std::false_type{});
+      else
+        invert ? direct(Four{}, std::true_type{}) : direct(Four{}, std::false_type{});
+    } else {
+      stroke(SpanPixels(bitmap_, rop));
     }
     return;
   }
@@ -337,33 +503,43 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   const PenDot dot = penDot(penWidth);
   const DiagonalBand band = diagonalBand(penWidth);
   SpanUnion ring(bw, bh);
-  auto addDot = [&](int px, int py) {
-    if (px + reach < 0 || py + reach < 0 || px - reach >= bw || py - reach >= bh) return false;
+  auto addDot = [&](TPoint p) {
+    if (p.x + reach < 0 || p.y + reach < 0 || p.x - reach >= bw || p.y - reach >= bh) return;
     for (std::size_t r = 0; r < dot.left.size(); ++r)
-      ring.add(py + dot.top + static_cast<int>(r), px + dot.left[r], px + dot.right[r]);
-    return true;
+      ring.add(p.y + dot.top + static_cast<int>(r), p.x + dot.left[r], p.x + dot.right[r]);
   };
-  if (thin) {
-    addDot(ox + w - 1, oy);
-    addDot(ox, oy + h - 1);
-  }
-  const std::size_t n = path.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const int px = ox + path[i].x, py = oy + path[i].y;
-    if (!addDot(px, py) || thin) continue;  // the frame's steps are all straight
-    const TPoint& next = path[(i + 1) % n];
-    const int sx = next.x - path[i].x, sy = next.y - path[i].y;
-    if (sx == 0 || sy == 0) continue;
-    // From the step's left pixel, u rows down: along "\\" the band holds the
+  auto addStep = [&](TPoint from, TPoint to) {
+    const int sx = to.x - from.x, sy = to.y - from.y;
+    if (sx == 0 || sy == 0) return;
+    // From the step's left pixel, u rows down: along "\" the band holds the
     // offsets [-u, 1-u] ∩ [lo+u, hi+u], along "/" [u, u+1] ∩ [lo-u, hi-u].
-    const int lx = sx > 0 ? px : px + sx;
-    const int ly = sx > 0 ? py : py + sy;
+    const TPoint l = sx > 0 ? from : to;
+    if (l.x + reach + 1 < 0 || l.y + reach + 1 < 0 || l.x - reach - 1 >= bw || l.y - reach - 1 >= bh) return;
     const bool down = (sx > 0) == (sy > 0);
     for (int u = -reach - 1; u <= reach + 1; ++u) {
       const int a = down ? std::max(-u, band.lo + u) : std::max(u, band.lo - u);
       const int b = down ? std::min(1 - u, band.hi + u) : std::min(u + 1, band.hi - u);
-      if (a <= b) ring.add(ly + u, lx + a, lx + b);
+      if (a <= b) ring.add(l.y + u, l.x + a, l.x + b);
     }
+  };
+  if (thin) {
+    // The frame's steps are all straight: dots cover them.
+    addDot({ox + w - 1, oy});
+    addDot({ox, oy + h - 1});
+    walkFrame(ox, oy, w, h, addDot);
+  } else {
+    bool started = false;
+    TPoint first{}, last{};
+    walkImages(quarter, images, [&](TPoint p) {
+      addDot(p);
+      if (started)
+        addStep(last, p);
+      else
+        first = p;
+      started = true;
+      last = p;
+    });
+    addStep(last, first);
   }
   // The brush fills what the pen leaves of the interior.
   ring.forEachRow(oy - reach - 1, oy + h + reach, [&](int y, const std::vector<RowSpan>& spans) {

@@ -1,0 +1,80 @@
+// The ellipse tool's preview on a large picture: one inverting dashed
+// ellipse drawn and taken away again (what every pointer move costs), beside
+// whole-picture baselines on the same 4000 × 3000 24-bit picture: FillSpan
+// over every row, and the flood fill of all of it. The preview's cost should
+// follow the ellipse's perimeter, far below either baseline.
+#include <benchmark/benchmark.h>
+
+#include "graphics/TBitmap.h"
+#include "graphics/TCanvas.h"
+
+namespace {
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+// range(0): the box's inset from the picture's edges; 0 is the largest
+// ellipse that fits, 1000 one of 2000 × 1500, 1900 one of 200 × 150.
+void BM_EllipsePreviewPair(benchmark::State& state) {
+  const int inset = static_cast<int>(state.range(0));
+  TBitmap picture(kWidth, kHeight, 24, 0xFFFFFF);
+  picture.FillSpan(0, 0, kWidth, 0, TRop2::Copy);  // an edited picture: not one shared tile
+  TCanvas& canvas = picture.Canvas();
+  canvas.Pen.Color = clBlack;
+  canvas.Pen.Width = 1;
+  canvas.Pen.Style = psDash;
+  canvas.Pen.Mode = pmNotXor;
+  canvas.Brush.SetStyle(bsClear);
+  const int x1 = inset, y1 = inset * kHeight / kWidth;
+  const int x2 = kWidth - inset, y2 = kHeight - y1;
+  for (auto _ : state) {
+    canvas.Ellipse(x1, y1, x2, y2);
+    canvas.Ellipse(x1, y1, x2, y2);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_EllipsePreviewPair)->Arg(0)->Arg(1000)->Arg(1900)->Unit(benchmark::kMicrosecond);
+
+// A real outline with the widest pen, for comparison with the preview.
+void BM_EllipseWidePen(benchmark::State& state) {
+  TBitmap picture(kWidth, kHeight, 24, 0xFFFFFF);
+  TCanvas& canvas = picture.Canvas();
+  canvas.Pen.Width = 15;
+  canvas.Brush.SetStyle(bsClear);
+  for (auto _ : state) {
+    canvas.Ellipse(0, 0, kWidth, kHeight);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_EllipseWidePen)->Unit(benchmark::kMicrosecond);
+
+// Baseline: every pixel of the picture written with FillSpan, row by row.
+void BM_FillSpanWholePicture(benchmark::State& state) {
+  TBitmap picture(kWidth, kHeight, 24, 0xFFFFFF);
+  std::uint32_t value = 0;
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; ++y) picture.FillSpan(y, 0, kWidth, value, TRop2::Copy);
+    value ^= 0xFF0000;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FillSpanWholePicture)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the flood fill of the whole one-colour picture, flipping between
+// white and red so that every run fills all of it.
+void BM_FloodFillWholePicture(benchmark::State& state) {
+  TBitmap picture(kWidth, kHeight, 24, 0xFFFFFF);
+  TCanvas& canvas = picture.Canvas();
+  bool white = true;
+  for (auto _ : state) {
+    canvas.Brush.SetColor(white ? rgbColor(255, 0, 0) : clWhite);
+    canvas.FloodFill(kWidth / 2, kHeight / 2, white ? clWhite : rgbColor(255, 0, 0), fsSurface);
+    white = !white;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FloodFillWholePicture)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

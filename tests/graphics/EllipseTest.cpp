@@ -1,0 +1,205 @@
+// TCanvas::Ellipse against pictures recorded from the platform's graphics
+// interface, for what the random conformance corpus hardly reaches: the extra
+// pixels where the curve turns, cut ends of thin ellipses, the start and
+// direction of the dash pattern, single inversion of revisited pixels, wide
+// pens, degenerate and huge boxes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "graphics/TBitmap.h"
+#include "graphics/TCanvas.h"
+
+namespace {
+
+constexpr TColor kBlue = rgbColor(0, 0, 255);
+constexpr TColor kGreen = rgbColor(0, 255, 0);
+constexpr TColor kGrey = rgbColor(128, 128, 128);
+
+// The bitmap as text, one character per pixel by the legend ('?' otherwise).
+std::vector<std::string> picture(const TBitmap& b, const std::map<std::uint32_t, char>& legend) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < b.Height(); ++y) {
+    std::string row;
+    for (int x = 0; x < b.Width(); ++x) {
+      auto it = legend.find(b.PixelValue(x, y));
+      row += it == legend.end() ? '?' : it->second;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string joined(const std::vector<std::string>& rows) {
+  std::string s;
+  for (const std::string& r : rows) s += r + "\n";
+  return s;
+}
+
+struct Figure {
+  const char* what;
+  int x1, y1, x2, y2;
+  TPenStyle style;
+  int width;
+  TPenMode mode;
+  bool solidBrush;
+  TColor background;
+  std::map<std::uint32_t, char> legend;
+  std::vector<std::string> expected;  // the whole bitmap
+};
+
+// Black pen and white background read '#' and '.'.
+const std::map<std::uint32_t, char> kInk = {{0xFFFFFF, '.'}, {0x000000, '#'}};
+
+}  // namespace
+
+TEST(Ellipse, DrawsThePlatformsPixels) {
+  // Black pen on white, blue on grey; green brush. The legends name the
+  // resulting pixel values (inverting on grey: pen only, brush only, both).
+  const std::map<std::uint32_t, char> brushGaps = {{0xFFFFFF, '.'}, {0x000000, '#'}, {0x00FF00, 'o'}};
+  const std::map<std::uint32_t, char> invertedOnGrey = {
+      {0x808080, '.'}, {0x7F7F80, '#'}, {0x7F807F, 'o'}, {0x807F7F, 'x'}};
+  const Figure figures[] = {
+      {"one extra pixel per quarter where the step turns", 1, 1, 10, 10, psSolid, 1, pmCopy, false,
+       clWhite, kInk,
+       {"...........", "....###....", "..##...##..", "..#.....#..", ".#.......#.", ".#.......#.",
+        ".#.......#.", "..#.....#..", "..##...##..", "....###....", "..........."}},
+      {"tall thin: the ends are cut", 1, 13, 4, 1, psSolid, 1, pmCopy, false, clWhite, kInk,
+       {".....", ".....", "..#..", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.",
+        "..#..", ".....", "....."}},
+      {"flat: complete, corners in either order", 13, 4, 1, 1, psSolid, 0, pmCopy, false, clWhite, kInk,
+       {"..............", "...########...", ".##........##.", "...########...", ".............."}},
+      {"dashes start at the right end of the middle row, going up", 1, 1, 31, 24, psDash, 1, pmCopy,
+       false, clWhite, kInk,
+       {"................................", ".................###............",
+        ".........##.........###.........", ".......##..............##.......",
+        ".....##..................##.....", "....#......................#....",
+        "...#........................#...", "...#........................#...",
+        "..#..........................#..", "..#..........................#..",
+        ".#............................#.", ".#............................#.",
+        ".#............................#.", ".#............................#.",
+        ".#............................#.", "..#.............................",
+        "..#.............................", "................................",
+        "................................", "................................",
+        ".........................#......", "........#..............##.......",
+        ".........###........###.........", "............########............",
+        "................................"}},
+      {"dash gaps in the brush colour over the filled interior", 1, 1, 21, 14, psDash, 1, pmCopy, true,
+       clWhite, brushGaps,
+       {"......................", ".......########.......", ".....##oooooooo##.....",
+        "...oooooooooooooo##...", "..ooooooooooooooooo#..", "..ooooooooooooooooo#..",
+        ".ooooooooooooooooooo#.", ".ooooooooooooooooooo#.", ".#ooooooooooooooooooo.",
+        "..#ooooooooooooooooo..", "..#ooooooooooooooooo..", "...##oooooooooooo#o...",
+        ".....##oooooooo##.....", ".......########.......", "......................"}},
+      {"a pixel the path passes twice is inverted twice", 1, 1, 13, 4, psSolid, 1, pmNotXor, false,
+       clWhite, kInk,
+       {"..............", "...########...", ".#..........#.", "...########...", ".............."}},
+      {"a 1-wide box is walked down and back: only its ends invert, no interior", 1, 1, 2, 6, psSolid,
+       1, pmNotXor, true, kGrey, invertedOnGrey, {"...", ".#.", "...", "...", "...", ".#.", "..."}},
+      {"wide pen: the diagonal steps widen the ring unevenly", 2, 2, 10, 10, psSolid, 3, pmCopy, false,
+       clWhite, kInk,
+       {"............", "....######..", "..#########.", ".#########..", ".#####.####.", ".####...###.",
+        ".####...###.", ".#####.####.", ".#########..", "..#########.", "....######..", "............"}},
+      {"wide inverting pen: the brush fills only what the ring leaves", 2, 2, 11, 11, psSolid, 2,
+       pmNotXor, true, kGrey, invertedOnGrey,
+       {"............", "....####....", "..########..", "..########..", ".###oooo###.", ".###oooo###.",
+        ".##oooooo##.", ".###oooo###.", ".####oo####.", "..########..", "...######...", "............"}},
+      {"wide pen on a 1 x 1 box: the pen's dot", 3, 3, 4, 4, psSolid, 5, pmCopy, true, clWhite, brushGaps,
+       {".......", "..###..", ".#####.", ".#####.", ".#####.", "..###..", "......."}},
+  };
+  for (const Figure& f : figures) {
+    const int w = static_cast<int>(f.expected.front().size());
+    const int h = static_cast<int>(f.expected.size());
+    TBitmap bitmap(w, h, 24, 0);
+    bitmap.Fill(bitmap.ColorToValue(f.background));
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = f.background == kGrey ? kBlue : clBlack;
+    canvas.Pen.Width = f.width;
+    canvas.Pen.Style = f.style;
+    canvas.Pen.Mode = f.mode;
+    if (f.solidBrush)
+      canvas.Brush.SetColor(kGreen);
+    else
+      canvas.Brush.SetStyle(bsClear);
+    canvas.Ellipse(f.x1, f.y1, f.x2, f.y2);
+    EXPECT_EQ(joined(picture(bitmap, f.legend)), joined(f.expected)) << f.what;
+  }
+}
+
+TEST(Ellipse, InvertingTwiceRestoresThePicture) {
+  struct Case {
+    int x1, y1, x2, y2;
+    TPenStyle style;
+    int width;
+    bool solidBrush;
+  };
+  const Case cases[] = {
+      {5, 7, 93, 61, psDash, 1, false},   {90, 60, 3, 2, psDot, 1, false},
+      {10, 20, 40, 23, psDash, 1, true},  {20, 10, 23, 50, psSolid, 1, true},
+      {30, 5, 31, 60, psDash, 1, true},   {-40, -30, 140, 110, psDash, 1, true},
+      {10, 10, 60, 50, psSolid, 7, true}, {50, 5, 51, 40, psSolid, 9, false},
+      {-5, 30, 105, 34, psSolid, 15, true},
+  };
+  for (int bpp : {24, 4}) {
+    TBitmap original(100, 64, bpp, 0);
+    for (int y = 0; y < original.Height(); ++y)
+      for (int x = 0; x < original.Width(); ++x)
+        original.SetPixelValue(x, y, static_cast<std::uint32_t>(x * 7 + y * 13) & original.ValueMask());
+    for (const Case& c : cases) {
+      TBitmap bitmap;
+      bitmap.Assign(original);
+      TCanvas& canvas = bitmap.Canvas();
+      canvas.Pen.Color = c.width > 1 ? rgbColor(0x12, 0x34, 0x56) : clBlack;
+      canvas.Pen.Width = c.width;
+      canvas.Pen.Style = c.style;
+      canvas.Pen.Mode = pmNotXor;
+      if (c.solidBrush)
+        canvas.Brush.SetColor(rgbColor(0xFE, 0xDC, 0xBA));
+      else
+        canvas.Brush.SetStyle(bsClear);
+      canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
+      int changed = 0;
+      for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) changed += bitmap.PixelValue(x, y) != original.PixelValue(x, y);
+      EXPECT_GT(changed, 0) << bpp << " bits, box " << c.x1 << "," << c.y1;
+      canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
+      for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+          ASSERT_EQ(bitmap.PixelValue(x, y), original.PixelValue(x, y))
+              << bpp << " bits, box " << c.x1 << "," << c.y1 << " at " << x << "," << y;
+    }
+  }
+}
+
+TEST(Ellipse, DegenerateAndHugeBoxes) {
+  TBitmap bitmap(60, 60, 24, 0xFFFFFF);
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.Pen.Width = 9;
+  canvas.Brush.SetColor(kGreen);
+  const std::vector<std::string> blank(60, std::string(60, '.'));
+  // No width or no height, or wholly outside: nothing at all.
+  for (const auto& box : {std::vector<int>{20, 20, 20, 40}, {20, 20, 40, 20}, {30, 30, 30, 30},
+                          {70, 10, 90, 30}, {-200000, -50, -100000, -12}, {10, 65, 50, 2000000}}) {
+    canvas.Ellipse(box[0], box[1], box[2], box[3]);
+    EXPECT_EQ(joined(picture(bitmap, kInk)), joined(blank)) << box[0] << "," << box[1];
+  }
+
+  // A box far larger than the bitmap around it: all interior.
+  canvas.Ellipse(-100000, -100000, 100060, 100060);
+  EXPECT_EQ(joined(picture(bitmap, {{0x00FF00, '.'}})), joined(blank));
+
+  // A 4-million-pixel-wide flat ellipse keeps its dash pattern (recorded).
+  bitmap.Fill(0xFFFFFF);
+  canvas.Pen.Width = 1;
+  canvas.Pen.Style = psDash;
+  canvas.Pen.Mode = pmNotXor;
+  canvas.Brush.SetStyle(bsClear);
+  canvas.Ellipse(-2000000, 10, 2000060, 50);
+  std::vector<std::string> expected = blank;
+  expected[10] = "..##################......##################......##########";
+  expected[49] = "######......##################......##################......";
+  EXPECT_EQ(joined(picture(bitmap, kInk)), joined(expected));
+}
