@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -330,7 +332,17 @@ bool TPictureDialog::Execute() {
   if (types && types->count() == kFilterCount) {
     for (int i = 0; i < kFilterCount; ++i) types->setItemText(i, shownFilter(i));
   }
-  if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
+  if (!fileName_.isEmpty()) {
+    dialog.selectFile(fileName_);
+    // A folder that does not exist cannot be shown, and Qt then writes the
+    // name relative to the folder shown, wrongly when that is not one of its
+    // parents: the name box gets the full path instead.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name && QFileInfo(fileName_).isAbsolute() &&
+        QDir::cleanPath(dialog.directory().absoluteFilePath(name->text())) != QDir::cleanPath(fileName_)) {
+      name->setText(fileName_);
+    }
+  }
 
   auto* pane = new PreviewPane(&dialog);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {

@@ -494,7 +494,12 @@ TEST_F(OpenSave, SavingOntoAnExistingFileReplacesItWithoutAQuestion) {
 TEST_F(OpenSave, SavingIntoAMissingFolderFailsAndTouchesNothing) {
   const QString name = path("missing/sub/a.bmp");
   const auto drawn = copyOf(picture());
-  saveFile(name);
+  // Typed while the dialog shows a folder that is none of its parents.
+  answer([&](QFileDialog& d) {
+    d.setDirectory(PIKOLOR_TEST_DATA);
+    typed(name)(d);
+  });
+  w->menuuloz->trigger();
   EXPECT_EQ(shown(errors), ("Cannot create file " + name + ".").toStdString());
   EXPECT_FALSE(fs::exists(path("missing").toStdString()));
   EXPECT_TRUE(fs::is_empty(folder->path().toStdString()));
@@ -504,6 +509,11 @@ TEST_F(OpenSave, SavingIntoAMissingFolderFailsAndTouchesNothing) {
   answer([](QFileDialog& d) { d.reject(); });
   w->menuuloz->trigger();
   EXPECT_EQ(seen.selected, name);
+  // Confirmed as it stands, it is that name again that fails.
+  answer([](QFileDialog& d) { confirm(d); });
+  w->menuuloz->trigger();
+  EXPECT_EQ(w->dlguloz->FileName(), name);
+  EXPECT_FALSE(fs::exists(path("missing").toStdString()));
 }
 
 // An 8-bit file keeps its depth and colour table through open and save.
