@@ -182,6 +182,7 @@ struct Seen {
   QString selected;  // the full path the dialog would return as it stands
   QString folder;  // the folder listed
   QString filter;  // the filter entry chosen
+  QString caption;  // the preview pane's caption
   QStringList filters;
   bool save = false;
   bool asked = false;  // a question box appeared after the answer
@@ -212,6 +213,7 @@ class OpenSave : public WindowTest {
       seen.selected = d.selectedFiles().value(0);
       seen.folder = d.directory().absolutePath();
       seen.filter = typeBox(d)->currentText();
+      seen.caption = d.findChild<QLabel*>(QStringLiteral("previewCaption"))->text();
       for (int i = 0; i < typeBox(d)->count(); ++i) seen.filters << typeBox(d)->itemText(i);
       seen.save = d.acceptMode() == QFileDialog::AcceptSave;
       // A question about replacing a file would hold the test: it is
@@ -671,6 +673,8 @@ TEST_F(OpenSave, EachDialogRemembersItsOwnPathAndFilter) {
   EXPECT_EQ(seen.name, QStringLiteral("a.bmp"));
   EXPECT_EQ(seen.folder, folder->path());
   EXPECT_EQ(seen.filter, QStringLiteral("Bitmaps (*.bmp)"));
+  // The file it opens with is the one the preview shows.
+  EXPECT_EQ(seen.caption, QStringLiteral(" (10x10)"));
 
   answer([](QFileDialog& d) { d.reject(); });
   w->menuuloz->trigger();
