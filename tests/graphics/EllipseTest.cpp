@@ -19,13 +19,14 @@ constexpr TColor kBlue = rgbColor(0, 0, 255);
 constexpr TColor kGreen = rgbColor(0, 255, 0);
 constexpr TColor kGrey = rgbColor(128, 128, 128);
 
-// The bitmap as text, one character per pixel by the legend ('?' otherwise).
-std::vector<std::string> picture(const TBitmap& b, const std::map<std::uint32_t, char>& legend) {
+// The bitmap as text, one character per pixel colour by the legend ('?'
+// otherwise).
+std::vector<std::string> picture(const TBitmap& b, const std::map<TColor, char>& legend) {
   std::vector<std::string> rows;
   for (int y = 0; y < b.Height(); ++y) {
     std::string row;
     for (int x = 0; x < b.Width(); ++x) {
-      auto it = legend.find(b.PixelValue(x, y));
+      auto it = legend.find(b.PixelColor(x, y));
       row += it == legend.end() ? '?' : it->second;
     }
     rows.push_back(row);
@@ -47,21 +48,23 @@ struct Figure {
   TPenMode mode;
   bool solidBrush;
   TColor background;
-  std::map<std::uint32_t, char> legend;
+  std::map<TColor, char> legend;
   std::vector<std::string> expected;  // the whole bitmap
 };
 
 // Black pen and white background read '#' and '.'.
-const std::map<std::uint32_t, char> kInk = {{0xFFFFFF, '.'}, {0x000000, '#'}};
+const std::map<TColor, char> kInk = {{clWhite, '.'}, {clBlack, '#'}};
 
 }  // namespace
 
 TEST(Ellipse, DrawsThePlatformsPixels) {
   // Black pen on white, blue on grey; green brush. The legends name the
   // resulting pixel values (inverting on grey: pen only, brush only, both).
-  const std::map<std::uint32_t, char> brushGaps = {{0xFFFFFF, '.'}, {0x000000, '#'}, {0x00FF00, 'o'}};
-  const std::map<std::uint32_t, char> invertedOnGrey = {
-      {0x808080, '.'}, {0x7F7F80, '#'}, {0x7F807F, 'o'}, {0x807F7F, 'x'}};
+  const std::map<TColor, char> brushGaps = {{clWhite, '.'}, {clBlack, '#'}, {kGreen, 'o'}};
+  const std::map<TColor, char> invertedOnGrey = {{kGrey, '.'},
+                                                 {rgbColor(0x7F, 0x7F, 0x80), '#'},
+                                                 {rgbColor(0x7F, 0x80, 0x7F), 'o'},
+                                                 {rgbColor(0x80, 0x7F, 0x7F), 'x'}};
   const Figure figures[] = {
       {"one extra pixel per quarter where the step turns", 1, 1, 10, 10, psSolid, 1, pmCopy, false,
        clWhite, kInk,
@@ -70,6 +73,10 @@ TEST(Ellipse, DrawsThePlatformsPixels) {
       {"tall thin: the ends are cut", 1, 13, 4, 1, psSolid, 1, pmCopy, false, clWhite, kInk,
        {".....", ".....", "..#..", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.", ".#.#.",
         "..#..", ".....", "....."}},
+      {"4 x 7: an exact tie of the error steps across", 1, 1, 5, 8, psSolid, 1, pmCopy, false, clWhite, kInk,
+       {"......", "......", "..##..", ".#..#.", ".#..#.", ".#..#.", "..##..", "......", "......"}},
+      {"7 x 4: an exact tie of the error steps down", 1, 1, 8, 5, psSolid, 1, pmCopy, false, clWhite, kInk,
+       {".........", "..#####..", ".#.....#.", ".#.....#.", "..#####..", "........."}},
       {"flat: complete, corners in either order", 13, 4, 1, 1, psSolid, 0, pmCopy, false, clWhite, kInk,
        {"..............", "...########...", ".##........##.", "...########...", ".............."}},
       {"dashes start at the right end of the middle row, going up", 1, 1, 31, 24, psDash, 1, pmCopy,
@@ -97,6 +104,8 @@ TEST(Ellipse, DrawsThePlatformsPixels) {
       {"a pixel the path passes twice is inverted twice", 1, 1, 13, 4, psSolid, 1, pmNotXor, false,
        clWhite, kInk,
        {"..............", "...########...", ".#..........#.", "...########...", ".............."}},
+      {"3 x 3: the quarters meet on the middle row and column once", 1, 1, 4, 4, psSolid, 1, pmNotXor,
+       false, clWhite, kInk, {".....", "..#..", ".#.#.", "..#..", "....."}},
       {"a 1-wide box is walked down and back: only its ends invert, no interior", 1, 1, 2, 6, psSolid,
        1, pmNotXor, true, kGrey, invertedOnGrey, {"...", ".#.", "...", "...", "...", ".#.", "..."}},
       {"wide pen: the diagonal steps widen the ring unevenly", 2, 2, 10, 10, psSolid, 3, pmCopy, false,
@@ -111,21 +120,23 @@ TEST(Ellipse, DrawsThePlatformsPixels) {
        {".......", "..###..", ".#####.", ".#####.", ".#####.", "..###..", "......."}},
   };
   for (const Figure& f : figures) {
-    const int w = static_cast<int>(f.expected.front().size());
-    const int h = static_cast<int>(f.expected.size());
-    TBitmap bitmap(w, h, 24, 0);
-    bitmap.Fill(bitmap.ColorToValue(f.background));
-    TCanvas& canvas = bitmap.Canvas();
-    canvas.Pen.Color = f.background == kGrey ? kBlue : clBlack;
-    canvas.Pen.Width = f.width;
-    canvas.Pen.Style = f.style;
-    canvas.Pen.Mode = f.mode;
-    if (f.solidBrush)
-      canvas.Brush.SetColor(kGreen);
-    else
-      canvas.Brush.SetStyle(bsClear);
-    canvas.Ellipse(f.x1, f.y1, f.x2, f.y2);
-    EXPECT_EQ(joined(picture(bitmap, f.legend)), joined(f.expected)) << f.what;
+    for (int bpp : {24, 32}) {
+      const int w = static_cast<int>(f.expected.front().size());
+      const int h = static_cast<int>(f.expected.size());
+      TBitmap bitmap(w, h, bpp, 0);
+      bitmap.Fill(bitmap.ColorToValue(f.background));
+      TCanvas& canvas = bitmap.Canvas();
+      canvas.Pen.Color = f.background == kGrey ? kBlue : clBlack;
+      canvas.Pen.Width = f.width;
+      canvas.Pen.Style = f.style;
+      canvas.Pen.Mode = f.mode;
+      if (f.solidBrush)
+        canvas.Brush.SetColor(kGreen);
+      else
+        canvas.Brush.SetStyle(bsClear);
+      canvas.Ellipse(f.x1, f.y1, f.x2, f.y2);
+      EXPECT_EQ(joined(picture(bitmap, f.legend)), joined(f.expected)) << f.what << ", " << bpp << " bits";
+    }
   }
 }
 
@@ -143,8 +154,12 @@ TEST(Ellipse, InvertingTwiceRestoresThePicture) {
       {10, 10, 60, 50, psSolid, 7, true}, {50, 5, 51, 40, psSolid, 9, false},
       {-5, 30, 105, 34, psSolid, 15, true},
   };
-  for (int bpp : {24, 4}) {
-    TBitmap original(100, 64, bpp, 0);
+  for (int bpp : {24, 32, 16, 8, 4, 1}) {
+    std::vector<std::uint32_t> grey;  // the colour table of up to 8 bits
+    for (int i = 0, n = bpp <= 8 ? 1 << bpp : 0; i < n; ++i) grey.push_back(0x010101u * (255u * i / (n - 1)));
+    TBitmap original;
+    original.SetFormat(bpp, grey);
+    original.SetSize(100, 64);
     for (int y = 0; y < original.Height(); ++y)
       for (int x = 0; x < original.Width(); ++x)
         original.SetPixelValue(x, y, static_cast<std::uint32_t>(x * 7 + y * 13) & original.ValueMask());
@@ -152,12 +167,12 @@ TEST(Ellipse, InvertingTwiceRestoresThePicture) {
       TBitmap bitmap;
       bitmap.Assign(original);
       TCanvas& canvas = bitmap.Canvas();
-      canvas.Pen.Color = c.width > 1 ? rgbColor(0x12, 0x34, 0x56) : clBlack;
+      canvas.Pen.Color = clBlack;  // inverting with black changes every format, white changes none
       canvas.Pen.Width = c.width;
       canvas.Pen.Style = c.style;
       canvas.Pen.Mode = pmNotXor;
       if (c.solidBrush)
-        canvas.Brush.SetColor(rgbColor(0xFE, 0xDC, 0xBA));
+        canvas.Brush.SetColor(rgbColor(0x12, 0x34, 0x56));
       else
         canvas.Brush.SetStyle(bsClear);
       canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
@@ -189,7 +204,7 @@ TEST(Ellipse, DegenerateAndHugeBoxes) {
 
   // A box far larger than the bitmap around it: all interior.
   canvas.Ellipse(-100000, -100000, 100060, 100060);
-  EXPECT_EQ(joined(picture(bitmap, {{0x00FF00, '.'}})), joined(blank));
+  EXPECT_EQ(joined(picture(bitmap, {{kGreen, '.'}})), joined(blank));
 
   // A 4-million-pixel-wide flat ellipse keeps its dash pattern (recorded).
   bitmap.Fill(0xFFFFFF);
