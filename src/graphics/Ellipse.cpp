@@ -1,7 +1,8 @@
 // TCanvas::Ellipse with the raster rules of the classic Windows graphics
 // interface.
 //
-// The figure is built in box-relative coordinates, box width w and height h:
+// The path through a box w pixels wide and h high (corners in either order,
+// right and bottom exclusive; nothing for an empty box):
 //
 // - Boxes at least 3 pixels each way: one quarter of the curve is traced with
 //   an integer "ellipse in a rectangle" error walk whose end points are the
@@ -13,7 +14,8 @@
 //   come back over a pixel it has already visited on flat ellipses 3 high.
 // - Boxes 1 or 2 pixels across one way: the path is the box outline as four
 //   lines from the top right corner counterclockwise, each without its end
-//   pixel, and there is no interior.
+//   pixel, and there is no interior. A 1 × 1 box has no path pixel: a
+//   one-pixel pen draws nothing there, a wider one its dot.
 //
 // A one-pixel pen visits every path pixel in order; dash (18 on, 6 off) and
 // dot (3 on, 3 off) patterns count visits from the start of the path, and
@@ -24,7 +26,10 @@
 // one region, so an inverting pen touches each of its pixels once.
 //
 // The solid brush fills every row of the path from its leftmost to its
-// rightmost pixel, path included; it is laid down before the outline.
+// rightmost pixel, path included, before a one-pixel outline; a wide pen's
+// stroke is left out of the fill. Both use the pen's mix mode, so an
+// inverting pen inverts the interior with the brush colour too. Box rows the
+// path never reaches (the cut ends of tall thin ellipses) get no fill.
 #include <algorithm>
 #include <array>
 #include <cmath>
