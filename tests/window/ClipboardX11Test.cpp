@@ -93,6 +93,10 @@ TEST_F(ClipboardX11Test, PictureFromAnotherProgramIsPastedPixelForPixel) {
   const QImage img = clipImage(60, 40);
   ASSERT_TRUE(img.save(file, "PNG"));
   const auto before = copyOf(picture());
+  // Whatever an earlier test left on the clipboard must be gone first, or the
+  // wait below would see that picture instead of xclip's.
+  QGuiApplication::clipboard()->setText(QStringLiteral("empty"));
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Clipboard().HasFormat(CF_BITMAP); }, 10000));
 
   ASSERT_EQ(xclip({"-selection", "clipboard", "-t", "image/png", "-i", file}).exitCode, 0);
   ASSERT_TRUE(QTest::qWaitFor([] { return Clipboard().HasFormat(CF_BITMAP); }, 10000));
