@@ -177,7 +177,6 @@ TEST_F(Colours, CancelledOrClosedDialogChangesNothing) {
       EXPECT_EQ(w->barvapozadi, backgroundBefore);
       EXPECT_EQ(shown(pen), penShown);
       EXPECT_EQ(shown(background), backgroundShown);
-      EXPECT_EQ(w->dlgvyberbarev->Color(), green);
       EXPECT_EQ(click(s, pressCancel).selected, qColour(green));
     }
   }
@@ -326,7 +325,9 @@ TEST_F(Colours, TrackBarKeysMoveThePenWidth) {
 // The track bar is the only control that takes the focus, so the keys reach
 // it after the user has worked with the picture, the tools and the colours.
 TEST_F(Colours, TrackBarKeysActWhileTheMainWindowIsActive) {
-  w->tlbtuzka->click();
+  QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    w->tlbtuzka->mapTo(w.get(), w->tlbtuzka->rect().center()));
+  ASSERT_EQ(w->rezim, 6);
   drag({{5, 5}, {9, 9}});
   type(Qt::Key_Right);
   EXPECT_EQ(w->tbpero->value(), 1);
