@@ -380,3 +380,47 @@ TEST_F(Colours, KeyDuringAStrokeWidensTheFollowingSegments) {
   }
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
+
+// For a line or a rectangle the width at the release counts, whatever it was
+// during the drag.
+TEST_F(Colours, KeyBeforeTheReleaseSetsTheWidthOfALineOrRectangle) {
+  struct Case {
+    const char* name;
+    void (Tfrmpikolor::*tool)();
+    int widthAtPress;
+    Qt::Key key;
+    int rows;
+  };
+  const Case cases[] = {
+      {"line, End", &Tfrmpikolor::menuuseckaClick, 0, Qt::Key_End, 15},
+      {"line, Home", &Tfrmpikolor::menuuseckaClick, 15, Qt::Key_Home, 1},
+      {"rectangle, End", &Tfrmpikolor::menuobdelnikClick, 0, Qt::Key_End, 15},
+  };
+  for (const Case& c : cases) {
+    restart();
+    SCOPED_TRACE(c.name);
+    (w.get()->*c.tool)();
+    w->tbpero->setValue(c.widthAtPress);
+    press(10, 100);
+    move(60, 130);
+    move(110, 140);
+    type(c.key);
+    // A horizontal line, or a rectangle whose top edge is at row 100.
+    const bool line = c.tool == &Tfrmpikolor::menuuseckaClick;
+    release(110, line ? 100 : 140);
+    EXPECT_EQ(marked(60, 80, 120), c.rows);
+    EXPECT_EQ(picture().PixelColor(60, 100), clBlack);
+  }
+}
+
+// An open menu takes the keys; the pen width stays.
+TEST_F(Colours, TrackBarKeysDoNothingWhileAMenuIsOpen) {
+  w->tbpero->setValue(7);
+  w->menusoubor->popup(w->mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w->menusoubor));
+  for (Qt::Key k : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp}) type(k);
+  EXPECT_EQ(w->tbpero->value(), 7);
+  w->menusoubor->close();
+  type(Qt::Key_Right);
+  EXPECT_EQ(w->tbpero->value(), 8);
+}
