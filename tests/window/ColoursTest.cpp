@@ -13,6 +13,7 @@
 #include <set>
 
 #include "WindowFixture.h"
+#include "ui/ColorDialog.h"
 
 namespace {
 
