@@ -203,7 +203,7 @@ void Tfrmpikolor::createControls() {
   tbpero->setValue(0);
   tbpero->setTickPosition(QSlider::TicksBelow);
   tbpero->setTickInterval(1);
-  tbpero->setPageStep(3);
+  tbpero->setPageStep(2);
   tbpero->setToolTip(QStringLiteral("Tlouštka pera"));
   // The only control that takes the keyboard focus.
   tbpero->setFocusPolicy(Qt::StrongFocus);
@@ -360,9 +360,27 @@ void Tfrmpikolor::konecvyberu() {
   rezim = 15;
 }
 
-// --- Commands still to come -------------------------------------------------
-// Placeholders so that every menu item, button and event is wired now; each
-// moves to the folder of its subject when it is written.
+// --- Colours ----------------------------------------------------------------
 
-void Tfrmpikolor::pnlpoprediClick() {}
-void Tfrmpikolor::pnlpozadiClick() {}
+namespace {
+void showColour(QFrame* swatch, TColor colour) {
+  QPalette pal = swatch->palette();
+  pal.setColor(QPalette::Window, QColor(colorRed(colour), colorGreen(colour), colorBlue(colour)));
+  swatch->setPalette(pal);
+}
+}  // namespace
+
+// One dialog serves both swatches and opens with the colour last confirmed
+// in it. A confirmed colour sets the variable and its swatch together; a
+// cancelled dialog changes nothing.
+void Tfrmpikolor::pnlpoprediClick() {
+  if (!dlgvyberbarev->Execute()) return;
+  barvapera = dlgvyberbarev->Color();
+  showColour(pnlpopredi, barvapera);
+}
+
+void Tfrmpikolor::pnlpozadiClick() {
+  if (!dlgvyberbarev->Execute()) return;
+  barvapozadi = dlgvyberbarev->Color();
+  showColour(pnlpozadi, barvapozadi);
+}

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphics/Types.h"
+#include "ui/ColorDialog.h"
 #include "ui/ImageControl.h"
 #include "ui/PictureDialog.h"
 
@@ -87,6 +88,8 @@ class Tfrmpikolor : public QMainWindow {
   // The picture file dialogs of open and save (files/).
   std::unique_ptr<TOpenPictureDialog> dlgotevri = std::make_unique<TOpenPictureDialog>(this);
   std::unique_ptr<TSavePictureDialog> dlguloz = std::make_unique<TSavePictureDialog>(this);
+  // The colour dialog of both swatches.
+  std::unique_ptr<TColorDialog> dlgvyberbarev = std::make_unique<TColorDialog>(this);
 
   // --- Editor state -----------------------------------------------------
   // rezim: 1 line, 2 ellipse, 3 rectangle, 4 fill, 6 pencil, 7 selecting,
