@@ -37,7 +37,10 @@ class OutsideReleaseFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_.imgkresleni || event->type() != QEvent::MouseButtonRelease) return false;
+    // The surface outlives the window's own members while the window is
+    // destroyed, and still gets events then (it is hidden): the window is
+    // looked at only for a release, which cannot come at that time.
+    if (event->type() != QEvent::MouseButtonRelease || watched != parent()) return false;
     const auto* me = static_cast<QMouseEvent*>(event);
     if (me->button() != Qt::LeftButton || window_.rezim != 9 || !window_.tazeni) return false;
     // The surface's own rule for a release inside: the position in whole

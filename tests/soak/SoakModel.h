@@ -1,0 +1,172 @@
+// A small model of the editor that the soak keeps beside the real window:
+// the mode, the gesture flag, the number of undo steps, the enabled flag of
+// every command and the check marks, as the command layouts and the pointer
+// rules say they follow from what has happened; plus what each event must do
+// besides (snapshots pushed, messages shown, dialogs opened), for the soak to
+// check against the window after every event.
+//
+// It is written from the rules of the commands, not from the window's code.
+// Where the rules leave the handling to the program, it follows the choices
+// this program made:
+// - "Vyber oblast" typed while the left button is held in another tool's
+//   drag is ignored; during a paste it takes the outline away and selects;
+// - "vlož" while a gesture is in progress is ignored;
+// - a left release outside the picture during a paste is not a release: the
+//   paste goes on;
+// - a clipboard that cannot be read at "vlož" ends in the idle command layout;
+//   one that cannot be read at the placing click ends the gesture.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "graphics/Types.h"
+
+namespace soak {
+
+enum class Mouse;
+
+// Every command whose enabled flag the window shows.
+enum class Cmd {
+  menusoubor, menuupravy, menukresli, menunapoveda,
+  menuotevri, menuuloz, menukonec, menuzpet, menuvyber, menukopiruj, menuvloz, menuzrusvyber,
+  menubod, menuusecka, menuelipsa, menuobdelnik, menuvypln, menuguma, menuoprogramu1,
+  tlbotevri, tlbuloz, tlbzpet, tlbvyber, tlbvloz, tlbzrusvyber, tlbkopiruj,
+  tlbtuzka, tlbusecka, tlbelipsa, tlbobdelnik, tlbvypln, tlbguma,
+  pnlpopredi, pnlpozadi, tbpero,
+  count
+};
+inline constexpr int kCmdCount = static_cast<int>(Cmd::count);
+const char* cmdName(Cmd c);
+
+// The six tools in the order of the "Kresli" menu, with their mode codes.
+inline constexpr int kToolModes[6] = {6, 1, 2, 3, 4, 10};
+
+// What the clipboard offers, as far as the editor can tell.
+struct ClipModel {
+  enum Kind { None, Image, Undecodable, NoData } kind = None;
+  int width = 0, height = 0;
+  bool blocked = false;  // another program holds it open
+};
+
+// What the platform answers when a file is opened or saved: the size of the
+// picture read, or the message of the error.
+struct FileOutcome {
+  bool ok = false;
+  int width = 0, height = 0;
+  std::string error;
+};
+
+// What one event must have done, besides the state the model holds.
+struct Effects {
+  // Each push, by the step of the event before which the picture was the
+  // snapshot's; -1 for the placing click of a paste, whose snapshot is the
+  // picture as it was before "vlož".
+  std::vector<int> pushes;
+  bool undone = false;
+  bool selectionEntered = false;   // "Vyber oblast" carried out
+  bool leftPaste = false;          // ... from a paste whose outline it took away
+  bool selectionLeft = false;      // a copy or a cancel left the selection
+  bool copied = false;             // ... the copy
+  bool copyFailed = false;
+  bool pasteStarted = false;
+  bool pasteCancelled = false;
+  bool pastePlaced = false;        // the placing click ran
+  bool pasteDrawn = false;         // ... and drew the clipboard's picture
+  TPoint placedAt;                 // ... with its corner there
+  bool pasteAbandoned = false;     // a tool or an undo took over during a paste
+  bool opened = false;
+  bool saved = false;
+  int fileDialogs = 0;
+  int colourDialogs = 0;
+  int aboutBoxes = 0;
+  std::vector<std::string> errors;  // as the error box shows them
+};
+
+class Model {
+ public:
+  Model();
+
+  // --- The pointer, step by step as the platform delivers it --------------
+  // Positions are picture coordinates. second: the second press of a double
+  // click.
+  void press(Mouse button, int x, int y, bool second, int step, Effects& fx);
+  void release(Mouse button, int x, int y, Effects& fx);
+  void move(int x, int y, Effects& fx);
+  // Where the pointer is, without any event (at the start of a run).
+  void placePointer(int x, int y) { px_ = x, py_ = y; }
+
+  // --- Commands, as the menu item, the button or the shortcut gives them ---
+  // Each runs the handler only when the control is enabled.
+  void menuItem(int index, Effects& fx);    // index into kMenuItems
+  void toolButton(int index, Effects& fx);  // index into kToolButtons
+  void key(int index, Effects& fx);         // index into kKeys
+  // The file commands with the dialog's answer; outcome unused for a cancel.
+  void open(bool viaButton, bool cancel, const FileOutcome& outcome, Effects& fx);
+  void save(bool viaButton, bool cancel, const FileOutcome& outcome, Effects& fx);
+  void swatch(int which, bool confirmed, TColor colour, Effects& fx);
+  void clipboardChanged(const ClipModel& clip) { clip_ = clip; }
+
+  // Whether a point is on the visible part of the picture: what a press
+  // with no button held lands on.
+  bool onPicture(int x, int y) const;
+  bool held(Mouse b) const;
+  bool anyHeld() const { return held_[0] || held_[1] || held_[2]; }
+  bool grabbedByPicture() const { return grab_ == Grab::Picture; }
+  int pointerX() const { return px_; }
+  int pointerY() const { return py_; }
+
+  // --- State ----------------------------------------------------------------
+  int rezim = 15;
+  bool tazeni = false;
+  int pocetzaloh = 0;
+  TPoint pocatek, posledni;
+  std::array<bool, kCmdCount> enabled{};
+  std::array<bool, 6> checked{};
+  int pen = 0;
+  TColor barvapera = clBlack, barvapozadi = clWhite;
+  TColor dialogColour = clBlack;          // what the colour dialog opens with
+  bool penSwatchSet = false;              // the pen swatch shows barvapera once chosen
+  std::string statusX = "X=", statusY = "Y=";
+  int pictureWidth = 809, pictureHeight = 529;
+  const ClipModel& clip() const { return clip_; }
+
+ private:
+  enum class Grab { None, Picture, Other };
+
+  bool on(Cmd c) const { return enabled[static_cast<int>(c)]; }
+  void set(Cmd c, bool v) { enabled[static_cast<int>(c)] = v; }
+  void pointerTo(int x, int y, Effects& fx);
+  void runItem(int index, Effects& fx);  // the handler behind menu item `index`
+
+  // The editor's handlers and routines.
+  void mouseDown(Mouse b, int x, int y, int step, Effects& fx);
+  void mouseMove(int x, int y);
+  void mouseUp(Mouse b, int x, int y);
+  bool click(Effects& fx);
+  void drawAt(int x, int y);  // what kresli changes of the state
+  void push(int step, Effects& fx);
+  void undo(Effects& fx);
+  void tool(int t, Effects& fx);
+  void uncheckTools() { checked.fill(false); }
+  void selectionLayout();
+  void konecvyberu();
+  void vyber(Effects& fx);
+  void kopiruj(Effects& fx);
+  void zrusvyber(Effects& fx);
+  void vloz(Effects& fx);
+  bool readClipboard(Effects& fx);  // false with the error shown
+
+  ClipModel clip_;
+  int px_ = 0, py_ = 0;
+  bool held_[3] = {false, false, false};
+  Grab grab_ = Grab::None;
+  bool clickArmed_ = false;
+};
+
+// The error box's text for a message: a full stop is added unless the
+// message is empty or ends in a character whose code is not above ".".
+std::string boxText(const std::string& message);
+
+}  // namespace soak
