@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <cmath>
@@ -78,8 +79,11 @@ void Tfrmpikolor::menuvlozClick() {
   // Shift+Ins typed while the left button is held in another tool's drag is
   // ignored: that drag goes on and ends as usual. Started in the middle of
   // it, the paste would leave the drag's preview on the picture and place
-  // the picture at the release at once.
-  if (tazeni) return;
+  // the picture at the release at once. A gesture that no button holds (a
+  // tool chosen during a paste leaves one) is no reason: the paste command
+  // is a way out of it, and on a picture too small to be clicked on the
+  // only one.
+  if (tazeni && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) return;
   odznacnastroje();
   rezim = 9;
   menukresli->menuAction()->setEnabled(false);
@@ -88,6 +92,7 @@ void Tfrmpikolor::menuvlozClick() {
   } catch (...) {
     // A clipboard that cannot be read holds no picture for us: back to idle,
     // as when it offers none, and the error is reported.
+    tazeni = false;
     konecvyberu();
     throw;
   }

@@ -29,7 +29,7 @@ int Generator::pick(const double* weights, int n) {
 
 void Generator::nextPhase() {
   phase_ = static_cast<Phase>(pick({30, 20, 15, 15, 6, 3}));
-  phaseLeft_ = phase_ == Phase::Marathon ? uniform(6000, 9000) : uniform(150, 600);
+  phaseLeft_ = phase_ == Phase::Marathon ? uniform(10000, 14000) : uniform(150, 600);
 }
 
 // Mostly near where the pointer is, now and then anywhere on the picture.
@@ -81,8 +81,8 @@ void Generator::dragPoint(const Model& m, int& x, int& y) {
 
 int Generator::command(bool menu) {
   // Tool, undo, select, copy, paste, cancel.
-  static constexpr double kWeights[][6] = {{40, 15, 12, 10, 12, 11}, {80, 3, 5, 4, 4, 4},   {20, 60, 5, 5, 5, 5},
-                                           {15, 10, 25, 20, 20, 10}, {40, 15, 12, 10, 12, 11}, {90, 0, 3, 3, 2, 2}};
+  static constexpr double kWeights[][6] = {{45, 12, 8, 12, 10, 13}, {80, 3, 4, 5, 4, 4},   {20, 60, 5, 5, 5, 5},
+                                           {15, 10, 20, 22, 20, 13}, {45, 12, 8, 12, 10, 13}, {90, 0, 2, 4, 2, 2}};
   const int c = pick(kWeights[static_cast<int>(phase_)], 6);
   const auto& table = menu ? kMenuOf : kButtonOf;
   return table[c][c == Tool ? uniform(0, 5) : 0];
@@ -164,7 +164,9 @@ Event Generator::next(const Model& m, const std::function<bool(int, int)>& usabl
     if (m.anyHeld()) {
       e = held(m);
     } else {
-      const bool files = phase_ == Phase::Files;
+      // A person left with a picture too small to draw on opens another.
+      const bool small = m.pictureWidth < 32 || m.pictureHeight < 32;
+      const bool files = phase_ == Phase::Files || small;
       const bool marathon = phase_ == Phase::Marathon;
       switch (pick({marathon ? 45.0 : 34.0, 13, 13, 12, 1.5, files ? 6 : 0.8, files ? 4 : 0.5, 4, 0.2, 0.05})) {
         case 0: e = pointer(m); break;
@@ -184,7 +186,16 @@ Event Generator::next(const Model& m, const std::function<bool(int, int)>& usabl
           if (marathon) continue;
           e.kind = Kind::Open;
           e.viaButton = chance(0.5);
-          e.index = chance(0.12) ? -1 : uniform(0, static_cast<int>(kOpenFiles.size()) - 1);
+          // Mostly the pictures that open: the first five files and the
+          // last three good ones of the BMP test suite.
+          if (chance(0.12)) {
+            e.index = -1;
+          } else if (chance(0.6)) {
+            static constexpr int kGood[] = {0, 1, 2, 4, 19, 20, 21};
+            e.index = kGood[uniform(0, 6)];
+          } else {
+            e.index = uniform(0, static_cast<int>(kOpenFiles.size()) - 1);
+          }
           break;
         case 6:
           e.kind = Kind::Save;

@@ -165,6 +165,8 @@ void Harness::apply(const Event& e) {
   }
   ++tally_.events;
   check(e, fx);
+  ++tally_.byMode[model_.rezim & 15];
+  if (model_.pictureWidth < 32 || model_.pictureHeight < 32) ++tally_.smallPicture;
 }
 
 void Harness::pointerEvent(const Event& e, Effects& fx) {

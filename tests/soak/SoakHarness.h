@@ -40,6 +40,8 @@ struct Tally {
   long events = 0, pushes = 0, undos = 0, fullHistory = 0, maxHistory = 0;
   long opened = 0, saved = 0, errors = 0, copies = 0, pastesPlaced = 0, pastesCancelled = 0;
   long selectionsCancelled = 0, colours = 0, aboutBoxes = 0, quits = 0;
+  long byMode[16] = {};      // events that left the editor in each mode
+  long smallPicture = 0;     // events with a picture smaller than 32 x 32
 };
 
 class Harness {

@@ -279,11 +279,12 @@ bool Model::readClipboard(Effects& fx) {
 }
 
 void Model::vloz(Effects& fx) {
-  if (rezim == 9 || tazeni) return;
+  if (rezim == 9 || (tazeni && held(Mouse::Left))) return;
   uncheckTools();
   rezim = 9;
   set(Cmd::menukresli, false);
   if (clip_.kind == ClipModel::None || !readClipboard(fx)) {
+    tazeni = false;
     konecvyberu();
     return;
   }

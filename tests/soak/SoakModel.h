@@ -10,7 +10,7 @@
 // this program made:
 // - "Vyber oblast" typed while the left button is held in another tool's
 //   drag is ignored; during a paste it takes the outline away and selects;
-// - "vlož" while a gesture is in progress is ignored;
+// - "vlož" while the left button is held in a gesture is ignored;
 // - a left release outside the picture during a paste is not a release: the
 //   paste goes on;
 // - a clipboard that cannot be read at "vlož" ends in the idle command layout;

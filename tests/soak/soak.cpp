@@ -120,13 +120,16 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
   }
 }
 
-void printTally(const Tally& t, std::uint64_t seed) {
-  std::cout << "soak: " << t.events << " events from seed " << seed << " passed: " << t.pushes << " undo steps pushed, "
+void printTally(const Tally& t, const std::string& source) {
+  std::cout << "soak: " << t.events << " events " << source << " passed: " << t.pushes << " undo steps pushed, "
             << t.undos << " undone, history at most " << t.maxHistory << " (full " << t.fullHistory << " times), "
             << t.copies << " copies, " << t.selectionsCancelled << " selections dropped, " << t.pastesPlaced
             << " pastes placed, " << t.pastesCancelled << " cancelled, " << t.opened << " pictures opened, " << t.saved
             << " saved, " << t.colours << " colours chosen, " << t.aboutBoxes << " about boxes, " << t.quits
             << " quits, " << t.errors << " error messages" << std::endl;
+  std::cout << "soak: events by the mode they left:";
+  for (int m : {1, 2, 3, 4, 6, 10, 7, 8, 9, 15}) std::cout << ' ' << m << ':' << t.byMode[m];
+  std::cout << "; with a picture under 32 x 32: " << t.smallPicture << std::endl;
 }
 
 // --- The run itself (child process) ------------------------------------------
@@ -162,7 +165,7 @@ int runChild(const Options& o) {
       }
       if (!o.quiet && applied % 100000 == 0) std::cout << "soak: " << applied << " events" << std::endl;
     }
-    if (!o.quiet) printTally(h.tally(), o.seed);
+    if (!o.quiet) printTally(h.tally(), o.replay.empty() ? "from seed " + std::to_string(o.seed) : "replayed");
   } catch (const std::exception& x) {
     report("harness", x.what());
     if (!o.quiet) std::cerr << "soak: " << x.what() << std::endl;

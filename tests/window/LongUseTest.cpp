@@ -1,0 +1,61 @@
+// What long random use of the window (the soak, tests/soak) brought out,
+// each in the fewest steps that show it.
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
+#include <functional>
+
+#include "WindowFixture.h"
+
+// A tool chosen during a paste takes over the paste's gesture, which no
+// button holds; on a picture too small to be clicked on nothing but the
+// paste command can end it, and until it ends neither "Otevřít" nor "Ulož"
+// acts. So the paste command goes ahead then: with a picture on the
+// clipboard it starts a paste that "Zruš výběr" drops; with none, or one
+// that cannot be read, it ends in idle mode at once.
+TEST_F(WindowTest, PasteCommandEndsAGestureThatNoButtonHolds) {
+  QImage red(10, 10, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  struct Case {
+    const char* name;
+    std::function<void()> offer;  // the clipboard at the second paste
+    bool pastes;
+    QStringList errors;
+  };
+  const Case cases[] = {
+      {"picture", [] {}, true, {}},
+      {"text", [] { QGuiApplication::clipboard()->setText(QStringLiteral("text")); }, false, {}},
+      {"undecodable",
+       [] {
+         auto* data = new QMimeData;
+         data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG not really", 15));
+         QGuiApplication::clipboard()->setMimeData(data);
+       },
+       false, {QStringLiteral("Unsupported clipboard format.")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    w->imgkresleni->setBitmap(std::make_unique<TBitmap>());  // as an empty file opens
+    QGuiApplication::clipboard()->setImage(red);
+    w->menuvloz->trigger();
+    w->tlbusecka->click();
+    ASSERT_EQ(w->rezim, 1);
+    ASSERT_TRUE(w->tazeni);
+
+    c.offer();
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(w->rezim, c.pastes ? 9 : 15);
+    EXPECT_EQ(w->tazeni, c.pastes);
+    EXPECT_EQ(errors, c.errors);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(w->rezim, 15);
+    EXPECT_FALSE(w->tazeni);
+    EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
+  }
+}
