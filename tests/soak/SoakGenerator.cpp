@@ -29,7 +29,7 @@ int Generator::pick(const double* weights, int n) {
 
 void Generator::nextPhase() {
   phase_ = static_cast<Phase>(pick({30, 20, 15, 15, 6, 3}));
-  phaseLeft_ = phase_ == Phase::Marathon ? uniform(10000, 14000) : uniform(150, 600);
+  phaseLeft_ = phase_ == Phase::Marathon ? uniform(20000, 30000) : uniform(150, 600);
 }
 
 // Mostly near where the pointer is, now and then anywhere on the picture.

@@ -371,7 +371,7 @@ void Harness::fileCommand(const Event& e, Effects& fx) {
         const QByteArray bytes = f.readAll();
         const auto expected = encodeBmp(*want);
         if (bytes.size() != static_cast<qsizetype>(expected.size()) ||
-            std::memcmp(bytes.constData(), expected.data(), expected.size()) != 0) {
+            (!expected.empty() && std::memcmp(bytes.constData(), expected.data(), expected.size()) != 0)) {
           fail("save", "the saved file is not the picture's bitmap file");
         }
       }
