@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleFactory>
@@ -28,6 +29,16 @@ Tfrmpikolor* frmpikolor = nullptr;
 namespace {
 constexpr int kClientWidth = 822;
 constexpr int kClientHeight = 609;
+constexpr int kToolBarLeft = 8;
+constexpr int kToolBarTop = 8;
+constexpr int kToolBarHeight = 44;
+constexpr int kStatusBarHeight = 21;
+
+// value * numerator / denominator, rounded to the nearest whole number.
+int scaled(int value, int numerator, int denominator) {
+  const long long twice = 2LL * value * numerator;
+  return static_cast<int>((twice + denominator) / (2LL * denominator));
+}
 
 QToolButton* makeToolButton(QWidget* parent, int left, int width, const QString& hint, const QIcon& glyph,
                             bool enabled) {
@@ -75,9 +86,17 @@ Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   createToolBar();
   createControls();
 
-  // The edges cannot be dragged: the window keeps the size of its menu bar
-  // and its client area.
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The designed window: the menu bar above the designed client area. From
+  // here on the window itself sets its size limits by its state, and the
+  // client area follows the window.
+  normalSize = layout()->totalSizeHint();
+  layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  client->setMinimumSize(0, 0);
+  client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  client->installEventFilter(this);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  fitSizeToState();
   move(119, 60);
   tbpero->setFocus();
 
@@ -161,7 +180,7 @@ void Tfrmpikolor::createToolBar() {
     imgltoolbar.emplace_back(QStringLiteral(":/glyphs/glyph%1.xpm").arg(i, 2, 10, QLatin1Char('0')));
   }
   ToolBar1 = new QFrame(centralWidget());
-  ToolBar1->setGeometry(8, 8, 537, 44);
+  ToolBar1->setGeometry(kToolBarLeft, kToolBarTop, 537, kToolBarHeight);
   ToolBar1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   ToolBar1->setLineWidth(2);
 
@@ -226,11 +245,14 @@ void Tfrmpikolor::createControls() {
   imgkresleni->onMouseMove = [this](int x, int y) { imgkresleniMouseMove(x, y); };
   imgkresleni->onMouseUp = [this](TMouseButton b, int x, int y) { imgkresleniMouseUp(b, x, y); };
   imgkresleni->onClick = [this] { imgkresleniClick(); };
+  // A taller client area moves the tool bar down over the surface's top; the
+  // tool bar stays above it there, its buttons whole.
+  ToolBar1->raise();
 
   // Made after the drawing surface, so that it covers a picture too large
   // for the window.
   stbrkresleni = new QFrame(client);
-  stbrkresleni->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
+  stbrkresleni->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
   const int widths[3] = {150, 40, 40};
   const QString texts[3] = {QStringLiteral("Pikolor verze 1.03"), QStringLiteral("X="), QStringLiteral("Y=")};
   int left = 0;
@@ -265,6 +287,9 @@ void Tfrmpikolor::wire(QToolButton* button, void (Tfrmpikolor::*handler)()) {
 // The swatches are plain panels; a left button released over the one it was
 // pressed on is their click.
 bool Tfrmpikolor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) {
+    layoutClient(static_cast<QResizeEvent*>(event)->size());
+  }
   if ((watched == pnlpopredi || watched == pnlpozadi) && event->type() == QEvent::MouseButtonRelease) {
     auto* me = static_cast<QMouseEvent*>(event);
     auto* panel = static_cast<QWidget*>(watched);
@@ -283,6 +308,42 @@ bool Tfrmpikolor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TCanvas& Tfrmpikolor::canvas() { return imgkresleni->Canvas(); }
+
+// --- Window size --------------------------------------------------------------
+
+void Tfrmpikolor::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) fitSizeToState();
+}
+
+// Maximised or full screen, the window takes the size it is given. In the
+// normal state the edges cannot be dragged and the window has its designed
+// size. Window managers refuse to maximise a window whose least and greatest
+// sizes are equal, so the greatest is one pixel taller: the least freedom
+// that keeps the maximise button. A minimised window keeps the limits of the
+// state it will be restored to.
+void Tfrmpikolor::fitSizeToState() {
+  const Qt::WindowStates state = windowState();
+  if (state & Qt::WindowMinimized) return;
+  if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else {
+    setMinimumSize(normalSize);
+    setMaximumSize(normalSize.width(), normalSize.height() + 1);
+    resize(normalSize);
+  }
+}
+
+// The status bar runs along the bottom edge at the full width; the tool bar
+// keeps its left edge and its vertical centre at the designed fraction of the
+// client area's height; every other control keeps its place and size. All
+// follows from the designed layout, so the designed size gives it back exactly.
+void Tfrmpikolor::layoutClient(const QSize& client) {
+  stbrkresleni->setGeometry(0, client.height() - kStatusBarHeight, client.width(), kStatusBarHeight);
+  const int centre = kToolBarTop + kToolBarHeight / 2;
+  ToolBar1->move(kToolBarLeft, scaled(centre, client.height(), kClientHeight) - kToolBarHeight / 2);
+}
 
 // --- Creation and end -------------------------------------------------------
 

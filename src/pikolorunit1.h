@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 #include <array>
 #include <memory>
 #include <vector>
@@ -154,12 +155,18 @@ class Tfrmpikolor : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // The window's size in the normal state: the menu bar and the designed
+  // client area.
+  QSize normalSize;
   void chooseTool(QAction* item, int mode);
   void createMenus();
   void createToolBar();
   void createControls();
+  void fitSizeToState();
+  void layoutClient(const QSize& client);
   void wire(QMenu* menu, QAction* item, void (Tfrmpikolor::*handler)());
   void wire(QToolButton* button, void (Tfrmpikolor::*handler)());
 };
