@@ -163,23 +163,34 @@ class ValueConverter {
   std::array<std::uint32_t, 1u << kCacheBits> values_{};
 };
 
-// Copies the pixels [x0, x1) of source row sy to the same-format destination
-// row dy starting at column dx0, byte-sized pixels only: one writable row per
-// destination tile, filled from at most two source tiles.
-void copyRunBytes(const TBitmap& src, int sy, int x0, int x1, TBitmap& dst, int dy, int dx0) {
+// Copies the columns [sx0, sx0 + count) of the source rows `rows` to the
+// same-format destination from column dx0 on, byte-sized pixels only. The
+// destination is walked a tile at a time, so each tile is made writable once
+// and its rows lie a fixed stride apart; each of its rows takes at most two
+// pieces, from the two source tiles it straddles.
+void copyBlockBytes(const TBitmap& src, const AxisMap& rows, int sx0, int count, TBitmap& dst, int dx0) {
   const int bytes = src.BitsPerPixel() / 8;
-  const int shift = dx0 - x0, dx1 = dx0 + (x1 - x0);
-  for (int tx = dx0 / kTile; tx * kTile < dx1; ++tx) {
-    std::uint8_t* out = dst.TileRowForWrite(tx, dy);
-    int a = std::max(dx0, tx * kTile);
-    const int b = std::min(dx1, (tx + 1) * kTile);
-    while (a < b) {
+  const std::size_t rowBytes = dst.TileRowBytes();
+  const int shift = dx0 - sx0, dx1 = dx0 + count;
+  const int n = static_cast<int>(rows.src.size());
+  for (int r0 = 0; r0 < n;) {
+    const int dyTop = rows.first + r0;
+    const int r1 = std::min(n, r0 + kTile - dyTop % kTile);  // the rows of this band of tiles
+    for (int tx = dx0 / kTile; tx * kTile < dx1; ++tx) {
+      const int a = std::max(dx0, tx * kTile), b = std::min(dx1, (tx + 1) * kTile);
       const int sa = a - shift, stx = sa / kTile;
-      const int n = std::min(b - a, (stx + 1) * kTile - sa);
-      std::memcpy(out + (a - tx * kTile) * bytes, src.TileRow(stx, sy) + (sa - stx * kTile) * bytes,
-                  static_cast<std::size_t>(n) * bytes);
-      a += n;
+      const int m = std::min(b, (stx + 1) * kTile + shift);  // where the second source tile starts
+      const std::size_t firstBytes = static_cast<std::size_t>(m - a) * bytes;
+      const std::size_t secondBytes = static_cast<std::size_t>(b - m) * bytes;
+      const std::size_t from = static_cast<std::size_t>(sa - stx * kTile) * bytes;
+      std::uint8_t* out = dst.TileRowForWrite(tx, dyTop) + static_cast<std::size_t>(a - tx * kTile) * bytes;
+      for (int r = r0; r < r1; ++r, out += rowBytes) {
+        const int sy = rows.src[static_cast<std::size_t>(r)];
+        std::memcpy(out, src.TileRow(stx, sy) + from, firstBytes);
+        if (secondBytes != 0) std::memcpy(out + firstBytes, src.TileRow(stx + 1, sy), secondBytes);
+      }
     }
+    r0 = r1;
   }
 }
 
@@ -223,12 +234,12 @@ void stretchCopy(TBitmap& dst, const TRect& d, const TBitmap& source, const TRec
   ValueConverter convert(src, dst);
   const int bytesEach = same && bpp >= 8 ? bpp / 8 : 0;
 
+  if (same && inStep && bpp >= 8) {
+    copyBlockBytes(src, rows, cols.src[0], count, dst, cols.first);
+    return;
+  }
   for (std::size_t r = 0; r < rows.src.size(); ++r) {
     const int dy = rows.first + static_cast<int>(r), sy = rows.src[r];
-    if (same && inStep && bpp >= 8) {
-      copyRunBytes(src, sy, cols.src[0], cols.src[0] + count, dst, dy, cols.first);
-      continue;
-    }
     if (!rows.low.empty() || !cols.low.empty()) {
       shrunkRow(src, rows, r, cols, dst, dy, same, convert);
       continue;

@@ -3,6 +3,12 @@
 // and the pending work is a stack of row segments (memory grows with the
 // number of open spans, not with the picture). The area is 4-connected, as
 // the platform's surface fill: a one-pixel diagonal line stops it.
+//
+// Large one-colour areas go a tile at a time: a whole tile of the target
+// value lies wholly in the area as soon as the fill reaches it (it is
+// connected in itself), so it is painted at once, and all such tiles of one
+// fill share one painted tile. From then on a bit per tile row stands for
+// its pixels: set once the row is claimed, so no pixel of it is read again.
 #include <algorithm>
 #include <vector>
 
@@ -25,10 +31,21 @@ class SurfaceRegion {
         target_(target & mask_),
         paint_(paint),
         targetRow_(byteSized ? blitpixels::tileRowPattern(Bpp, target_) : std::vector<std::uint8_t>{}),
-        paintRow_(byteSized ? blitpixels::tileRowPattern(Bpp, paint) : std::vector<std::uint8_t>{}) {}
+        paintRow_(byteSized ? blitpixels::tileRowPattern(Bpp, paint) : std::vector<std::uint8_t>{}),
+        tilesX_(bmp.TileColumns()),
+        fullX_(bmp.Width() / kTile),
+        fullY_(bmp.Height() / kTile) {
+    if constexpr (byteSized) {
+      const std::size_t tiles = static_cast<std::size_t>(tilesX_) * ((bmp.Height() + kTile - 1) / kTile);
+      tileState_.assign(tiles, kUnchecked);
+      rowsDone_.assign(tiles, 0);
+    }
+  }
 
   bool matches(int x, int y) const {
-    return (blitpixels::read(bmp_.TileRow(x / kTile, y), x % kTile, Bpp) & mask_) == target_;
+    const int tx = x / kTile;
+    if (isWhole(tx, y)) return (rowsDone_[tileIndex(tx, y)] & rowBit(y)) == 0;
+    return (blitpixels::read(bmp_.TileRow(tx, y), x % kTile, Bpp) & mask_) == target_;
   }
 
   // Paints the run of matching pixels that starts at x (which matches) and
@@ -37,6 +54,13 @@ class SurfaceRegion {
   int claimRight(int y, int x) {
     while (x < width_) {
       const int tx = x / kTile, base = tx * kTile;
+      if (reachWhole(tx, y)) {
+        std::uint64_t& done = rowsDone_[tileIndex(tx, y)];
+        if (done & rowBit(y)) return x;
+        done |= rowBit(y);
+        x = base + kTile;
+        continue;
+      }
       const std::uint8_t* row = bmp_.TileRow(tx, y);
       const int end = std::min(width_ - base, kTile);
       const int a = x - base;
@@ -61,9 +85,17 @@ class SurfaceRegion {
   // Paints the run of matching pixels that ends just before x and returns
   // its first pixel (x itself when x - 1 does not match).
   int claimLeft(int y, int x) {
+    const int own = x < width_ ? x / kTile : -1;  // claimRight claims the row of x's own tile
     while (x > 0) {
       const int p = x - 1;
       const int tx = p / kTile, base = tx * kTile;
+      if (reachWhole(tx, y)) {
+        std::uint64_t& done = rowsDone_[tileIndex(tx, y)];
+        if (done & rowBit(y)) return x;
+        if (tx != own) done |= rowBit(y);
+        x = base;
+        continue;
+      }
       const std::uint8_t* row = bmp_.TileRow(tx, y);
       int i = p - base;
       if constexpr (byteSized) {
@@ -87,8 +119,13 @@ class SurfaceRegion {
   int nextMatch(int y, int x, int last) const {
     while (x <= last) {
       const int base = x / kTile * kTile;
-      const std::uint8_t* row = bmp_.TileRow(x / kTile, y);
       const int end = std::min(last - base + 1, kTile);
+      if (isWhole(x / kTile, y)) {
+        if ((rowsDone_[tileIndex(x / kTile, y)] & rowBit(y)) == 0) return x;
+        x = base + end;
+        continue;
+      }
+      const std::uint8_t* row = bmp_.TileRow(x / kTile, y);
       for (int i = x - base; i < end; ++i) {
         if ((blitpixels::read(row, i, Bpp) & mask_) == target_) return base + i;
       }
@@ -111,6 +148,43 @@ class SurfaceRegion {
   static constexpr int kTile = TBitmap::kTile;
   static constexpr bool byteSized = Bpp == 8 || Bpp == 16 || Bpp == 24;
   static constexpr int kBytes = Bpp / 8;
+  enum TileState : std::uint8_t { kUnchecked, kMixed, kWhole };
+
+  std::size_t tileIndex(int tx, int y) const { return static_cast<std::size_t>(y / kTile) * tilesX_ + tx; }
+  static std::uint64_t rowBit(int y) { return std::uint64_t{1} << (y % kTile); }
+  bool isWhole(int tx, int y) const {
+    if constexpr (byteSized) return tileState_[tileIndex(tx, y)] == kWhole;
+    return false;
+  }
+
+  // Whether tile column tx at row y is a whole tile of the area; a claim
+  // reaching a tile for the first time looks at all of it and paints it
+  // when every pixel has the target value.
+  bool reachWhole(int tx, int y) {
+    if constexpr (!byteSized) {
+      return false;
+    } else {
+      std::uint8_t& state = tileState_[tileIndex(tx, y)];
+      if (state == kUnchecked) state = paintIfWhole(tx, y / kTile) ? kWhole : kMixed;
+      return state == kWhole;
+    }
+  }
+
+  bool paintIfWhole(int tx, int ty) {
+    if (tx >= fullX_ || ty >= fullY_) return false;  // edge tiles hold padding
+    const std::size_t rowBytes = bmp_.TileRowBytes();
+    for (int r = 0; r < kTile; ++r) {
+      if (std::memcmp(bmp_.TileRow(tx, ty * kTile + r), targetRow_.data(), rowBytes) != 0) return false;
+    }
+    if (paintedTx_ < 0) {
+      bmp_.FillTile(tx, ty, paint_);
+      paintedTx_ = tx;
+      paintedTy_ = ty;
+    } else {
+      bmp_.ShareTile(tx, ty, paintedTx_, paintedTy_);
+    }
+    return true;
+  }
 
   TBitmap& bmp_;
   int width_;
@@ -119,6 +193,11 @@ class SurfaceRegion {
   std::uint32_t paint_;
   std::vector<std::uint8_t> targetRow_;
   std::vector<std::uint8_t> paintRow_;
+  int tilesX_;
+  int fullX_, fullY_;  // tiles wholly inside the bitmap, per axis
+  std::vector<std::uint8_t> tileState_;  // per tile
+  std::vector<std::uint64_t> rowsDone_;  // per whole tile: bit r once its row r is claimed
+  int paintedTx_ = -1, paintedTy_ = -1;  // the first whole tile, which the others share
 };
 
 // The pixels not of value `border` that were not painted yet. Painting may

@@ -212,6 +212,17 @@ TBitmap::Tile& TBitmap::WritableTile(int tx, int ty) {
   return *tile;
 }
 
+void TBitmap::FillTile(int tx, int ty, std::uint32_t value) {
+  TilePtr tile = MakeTile(value & ValueMask());
+  WritableTable().tiles[static_cast<std::size_t>(ty) * tilesX_ + tx] = std::move(tile);
+}
+
+void TBitmap::ShareTile(int tx, int ty, int fromTx, int fromTy) {
+  TileTable& table = WritableTable();
+  table.tiles[static_cast<std::size_t>(ty) * tilesX_ + tx] =
+      table.tiles[static_cast<std::size_t>(fromTy) * tilesX_ + fromTx];
+}
+
 std::uint32_t TBitmap::PixelValue(int x, int y) const {
   return read(TileRow(x / kTile, y), x % kTile, bpp_);
 }

@@ -113,6 +113,12 @@ class TBitmap {
     return tile->data.get() + RowOffset(y);
   }
 
+  // Whole tiles, for fills of large one-colour areas: tile (tx, ty) gets new
+  // storage whose every pixel is `value` (the old pixels are not copied), or
+  // shares the storage of tile (fromTx, fromTy), as a new bitmap does.
+  void FillTile(int tx, int ty, std::uint32_t value);
+  void ShareTile(int tx, int ty, int fromTx, int fromTy);
+
   // For tests and memory accounting: whether the two bitmaps share any pixel
   // storage, and how many distinct tiles this bitmap refers to.
   bool SharesPixelsWith(const TBitmap& other) const;

@@ -123,6 +123,33 @@ TEST(CopyRect, PlainCopyAcrossTilesAndSourceCutOnBothAxes) {
   }
 }
 
+// Same-format copies move whole runs of bytes between tiles: every byte-sized
+// depth, offsets that straddle tile columns and bands, upright and flipped.
+TEST(CopyRect, SameFormatRunsAcrossTilesForEveryByteDepth) {
+  for (const int bpp : {8, 16, 24, 32}) {
+    for (const bool flipped : {false, true}) {
+      TBitmap src(300, 200, bpp, 0);
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x)
+          src.SetPixelValue(x, y, static_cast<std::uint32_t>(x * 7 + y * 131 + 1) & src.ValueMask());
+      }
+      TBitmap dst(260, 190, bpp, 0);
+      // Destination (5, 61)-(250, 180) from source column 70 on, rows 3..122
+      // upright or 122..3 flipped.
+      const TRect from = flipped ? TRect{70, 122, 315, 2} : TRect{70, 3, 315, 123};
+      dst.Canvas().CopyRect({5, 61, 250, 181}, src.Canvas(), from);
+      for (int y = 0; y < 190; ++y) {
+        for (int x = 0; x < 260; ++x) {
+          const bool copied = x >= 5 && x < 250 && y >= 61 && y < 181 && x - 5 + 70 < 300;
+          const int sx = x - 5 + 70, sy = flipped ? 122 - (y - 61) : 3 + (y - 61);
+          const std::uint32_t want = copied ? src.PixelValue(sx, sy) : 0u;
+          ASSERT_EQ(dst.PixelValue(x, y), want) << bpp << " bpp, flipped " << flipped << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(CopyRect, MirroredGridOnBothAxes) {
   // corner (4, 3), extents (-7, -5): pixels 4..-2 by 3..-1, cut at 0 on both
   // axes, the existing part reversed at the far corner of the destination.

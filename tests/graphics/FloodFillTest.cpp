@@ -19,6 +19,32 @@ std::vector<std::uint32_t> values(const TBitmap& bmp) {
   return out;
 }
 
+// Fills from (sx, sy) with the value `paint` and checks the result against
+// the 4-connected area that a breadth-first search over pixel values finds.
+void expectFillMatchesSearch(TBitmap& bmp, int sx, int sy, std::uint32_t paint) {
+  const int w = bmp.Width(), h = bmp.Height();
+  const std::uint32_t start = bmp.PixelValue(sx, sy);
+  std::vector<std::uint32_t> want = values(bmp);
+  std::vector<int> queue{sy * w + sx};
+  want[static_cast<std::size_t>(sy * w + sx)] = paint;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const int x = queue[head] % w, y = queue[head] / w;
+    const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+    for (int d = 0; d < 4; ++d) {
+      if (nx[d] < 0 || ny[d] < 0 || nx[d] >= w || ny[d] >= h) continue;
+      const auto i = static_cast<std::size_t>(ny[d] * w + nx[d]);
+      if (want[i] != start) continue;
+      want[i] = paint;
+      queue.push_back(ny[d] * w + nx[d]);
+    }
+  }
+  TCanvas& canvas = bmp.Canvas();
+  canvas.Brush.SetColor(bmp.ValueToColor(paint));
+  ASSERT_EQ(bmp.ColorToValue(canvas.Brush.Color()), paint);
+  canvas.FloodFill(sx, sy, bmp.ValueToColor(start), fsSurface);
+  ASSERT_EQ(values(bmp), want) << "from " << sx << "," << sy;
+}
+
 }  // namespace
 
 TEST(FloodFill, AreaIsFourConnected) {
@@ -168,4 +194,71 @@ TEST(FloodFill, LongWindingAreaInAHugePicture) {
     }
   }
   EXPECT_EQ(bmp.PixelValue(w - 1, h - 1), 0xFF0000u);
+}
+
+// Pictures of mostly one colour, with walls and specks that leave some tiles
+// whole and cut others, filled at every byte-sized depth.
+TEST(FloodFill, WholeTilesAgreeWithAPixelSearch) {
+  std::uint32_t seed = 12345;
+  auto random = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  for (const int bpp : {8, 16, 24}) {
+    for (int round = 0; round < 12; ++round) {
+      SCOPED_TRACE(std::to_string(bpp) + " bpp, round " + std::to_string(round));
+      const int w = 200 + random(200), h = 150 + random(150);
+      TBitmap bmp;
+      bmp.SetFormat(bpp, bpp == 8 ? namedPalette("gray", 8) : std::vector<std::uint32_t>{});
+      bmp.SetSize(w, h, 7);
+      for (int k = 0; k < 6; ++k) {  // walls across the picture, some with a gap
+        const bool across = random(2) == 0;
+        const int at = random(across ? h : w), gap = random(across ? w : h);
+        for (int i = 0; i < (across ? w : h); ++i) {
+          if (i < gap || i > gap + 3 || k % 2 == 0) bmp.SetPixelValue(across ? i : at, across ? at : i, 1);
+        }
+      }
+      for (int k = 0; k < 10; ++k) bmp.SetPixelValue(random(w), random(h), 1 + random(3));
+      expectFillMatchesSearch(bmp, random(w), random(h), 200);
+    }
+  }
+}
+
+// One whole tile ringed by one-pixel pockets, each reachable only from the
+// tile's row or column beside it: every row of the tile must reach out to
+// both sides, from whichever pixel the fill starts.
+TEST(FloodFill, EveryRowOfAWholeTileReachesItsNeighbours) {
+  constexpr int kT = TBitmap::kTile;
+  std::vector<TPoint> starts;
+  for (int k = 0; k < kT; k += 9) starts.push_back({kT + k, kT + (k * 5) % kT});
+  starts.push_back({kT, 2 * kT - 1});
+  starts.push_back({kT - 1, kT + 2});  // a pocket
+  for (const TPoint s : starts) {
+    TBitmap bmp(3 * kT, 3 * kT, 24, 0);
+    for (int y = kT; y < 2 * kT; ++y) bmp.FillSpan(y, kT, 2 * kT, 0xFFFFFF, TRop2::Copy);
+    for (int i = kT; i < 2 * kT; i += 2) {
+      bmp.SetPixelValue(kT - 1, i, 0xFFFFFF);
+      bmp.SetPixelValue(2 * kT, i, 0xFFFFFF);
+      bmp.SetPixelValue(i, kT - 1, 0xFFFFFF);
+      bmp.SetPixelValue(i, 2 * kT, 0xFFFFFF);
+    }
+    expectFillMatchesSearch(bmp, s.x, s.y, 0x0000FF);
+  }
+}
+
+TEST(FloodFill, WholeTilesOfTheAreaShareOneTile) {
+  // 5 × 4 tiles, walled off into a left part of 2 whole tile columns and
+  // a right part; filling the left part leaves 8 whole tiles, one storage.
+  TBitmap bmp(5 * 64, 4 * 64, 24, 0xFFFFFF);
+  for (int y = 0; y < 4 * 64; ++y) bmp.SetPixelValue(2 * 64 + 5, y, 0);
+  const std::size_t before = bmp.DistinctTiles();
+  bmp.Canvas().Brush.SetColor(rgbColor(0, 0, 255));
+  bmp.Canvas().FloodFill(70, 100, clWhite, fsSurface);
+  EXPECT_EQ(bmp.DistinctTiles(), before + 1);
+  for (int y = 0; y < 4 * 64; y += 9) {
+    EXPECT_EQ(bmp.PixelValue(127, y), 0x0000FFu);
+    EXPECT_EQ(bmp.PixelValue(2 * 64 + 4, y), 0x0000FFu);  // the wall's tile, left of the wall
+    EXPECT_EQ(bmp.PixelValue(2 * 64 + 5, y), 0u);
+    EXPECT_EQ(bmp.PixelValue(2 * 64 + 6, y), 0xFFFFFFu);
+  }
 }

@@ -66,7 +66,13 @@ long addressSpaceBytes() {
 TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto fillWithoutMemory = [this]() -> int {
-    w->imgkresleni->setBitmap(whiteBitmap(4000, 3000));
+    // A speck in every tile: no tile is one colour, so the fill has to copy
+    // each tile it paints.
+    auto speckled = whiteBitmap(4000, 3000);
+    for (int y = 5; y < 3000; y += TBitmap::kTile) {
+      for (int x = 5; x < 4000; x += TBitmap::kTile) speckled->SetPixelValue(x, y, 0);
+    }
+    w->imgkresleni->setBitmap(std::move(speckled));
     w->barvapera = rgbColor(255, 0, 0);
     w->menuvyplnClick();
     rlimit old{};
@@ -89,7 +95,10 @@ TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
     // white picture back.
     if (w->pocetzaloh != 1 || !w->menuzpet->isEnabled()) return 13;
     w->menuzpet->trigger();
-    if (picture().PixelColor(100, 100) != clWhite || picture().PixelColor(3999, 2999) != clWhite) return 14;
+    if (picture().PixelColor(100, 100) != clWhite || picture().PixelColor(3999, 2999) != clWhite ||
+        picture().PixelColor(5, 5) != clBlack) {
+      return 14;
+    }
     return 0;
   };
   // _exit: the window and the application object are still alive here.
