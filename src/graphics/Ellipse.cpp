@@ -34,6 +34,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -88,6 +89,27 @@ void lowerRightQuarter(int w, int h, std::vector<TPoint>& out) {
   const std::size_t n = std::max(w, h) < (1 << 19) ? walkQuarter<long long>(w, h, out.data())
                                                    : walkQuarter<Int128>(w, h, out.data());
   out.resize(n);
+}
+
+// The lower right quarter for a box w × h: the last one walked is kept for
+// the next call, as a preview is taken away by a call for the same box as
+// the one that drew it. Huge quarters go to `scratch` and are not kept.
+const std::vector<TPoint>& quarterFor(int w, int h, std::vector<TPoint>& scratch) {
+  struct Kept {
+    int w = 0, h = 0;
+    std::vector<TPoint> points;
+  };
+  thread_local Kept kept;
+  if (kept.w == w && kept.h == h) return kept.points;
+  if (static_cast<long long>(w) + h > (1 << 16)) {
+    lowerRightQuarter(w, h, scratch);
+    return scratch;
+  }
+  kept.w = 0;  // not valid while it is being walked, should that fail
+  lowerRightQuarter(w, h, kept.points);
+  kept.w = w;
+  kept.h = h;
+  return kept.points;
 }
 
 // The closed path of an ellipse in a box of at least 3 × 3 is four mirror
@@ -191,14 +213,29 @@ class DirectPixels {
 
   // The points q[i], q[i + step], ... (n of them) of an image, one value.
   // Kept in locals: a store through a byte pointer could alias the members.
+  // Not inlined, so that the loop keeps its state in registers.
   void putRun(const TPoint* q, int i, int n, const QuarterImage& image, std::uint32_t value) {
+    if (image.mx != 0) {
+      image.my != 0 ? mirroredRun<true, true>(q, i, n, image, value) : mirroredRun<true, false>(q, i, n, image, value);
+    } else {
+      image.my != 0 ? mirroredRun<false, true>(q, i, n, image, value) : mirroredRun<false, false>(q, i, n, image, value);
+    }
+  }
+
+ private:
+  // putRun for one image's mirroring, known at compile time.
+  template <bool MirrorX, bool MirrorY>
+  __attribute__((noinline)) void mirroredRun(const TPoint* q, int i, int n, const QuarterImage& image,
+                                             std::uint32_t value) {
     const unsigned width = width_, height = height_;
-    const int step = image.step, mx = image.mx, cx = image.cx, my = image.my, cy = image.cy;
+    constexpr int mx = MirrorX ? -1 : 0, my = MirrorY ? -1 : 0;
+    const int step = image.step, cx = image.cx, cy = image.cy;
     unsigned tileX = tileX_, tileY = tileY_;
     std::uint8_t* tileTop = tileTop_;
     const std::uint32_t k = Invert ? ~value : value;
     const auto b0 = static_cast<std::uint8_t>(k), b1 = static_cast<std::uint8_t>(k >> 8),
                b2 = static_cast<std::uint8_t>(k >> 16), b3 = static_cast<std::uint8_t>(k >> 24);
+    const auto low16 = static_cast<std::uint16_t>(k);
     for (; n > 0; --n, i += step) {
       const auto ux = static_cast<unsigned>((q[i].x ^ mx) + cx), uy = static_cast<unsigned>((q[i].y ^ my) + cy);
       if (Clip && (ux >= width || uy >= height)) continue;
@@ -211,11 +248,17 @@ class DirectPixels {
         ly = uy - tileY;
       }
       std::uint8_t* p = tileTop + ly * kRowBytes + lx * Bytes;
-      if (Invert) {
-        p[0] ^= b0;
-        p[1] ^= b1;
+      if (Invert && Bytes == 3) {
+        std::uint16_t low;
+        std::memcpy(&low, p, 2);
+        low ^= low16;
+        std::memcpy(p, &low, 2);
         p[2] ^= b2;
-        if (Bytes == 4) p[3] ^= b3;
+      } else if (Invert) {
+        std::uint32_t word;
+        std::memcpy(&word, p, 4);
+        word ^= k;
+        std::memcpy(p, &word, 4);
       } else {
         p[0] = b0;
         p[1] = b1;
@@ -228,7 +271,6 @@ class DirectPixels {
     tileTop_ = tileTop;
   }
 
- private:
   TBitmap& bitmap_;
   unsigned width_, height_;
   // The top left pixel of the tile whose top row tileTop_ is; at first one
@@ -439,12 +481,10 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   const int oy = static_cast<int>(top);
 
   const bool thin = w <= 2 || h <= 2;
-  std::vector<TPoint> quarter;
+  std::vector<TPoint> scratch;
+  const std::vector<TPoint>& quarter = thin ? scratch : quarterFor(w, h, scratch);
   EllipseImages images{};
-  if (!thin) {
-    lowerRightQuarter(w, h, quarter);
-    images = ellipseImages(w, h, quarter, ox, oy);
-  }
+  if (!thin) images = ellipseImages(w, h, quarter, ox, oy);
 
   const TRop2 rop = Pen.Mode == pmNotXor ? TRop2::NotXor : TRop2::Copy;
   const bool solidBrush = Brush.Style() == bsSolid;
