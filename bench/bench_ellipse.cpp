@@ -1,7 +1,7 @@
 // The ellipse tool's preview on a large picture: one inverting dashed
 // ellipse drawn and taken away again (what every pointer move costs), beside
 // whole-picture baselines on the same 4000 × 3000 24-bit picture: FillSpan
-// over every row, and the flood fill of all of it. The preview's cost should
+// over every row, and the flood fill of all of it, blank and drawn on. The preview's cost should
 // follow the ellipse's perimeter, far below either baseline.
 #include <benchmark/benchmark.h>
 
@@ -27,9 +27,14 @@ void BM_EllipsePreviewPair(benchmark::State& state) {
   canvas.Brush.SetStyle(bsClear);
   const int x1 = inset, y1 = inset * kHeight / kWidth;
   const int x2 = kWidth - inset, y2 = kHeight - y1;
+  // As during a drag, each pair is for a box other than the one before it
+  // (here one pixel smaller or larger), so no work of the previous pair is
+  // reused.
+  int shrink = 0;
   for (auto _ : state) {
-    canvas.Ellipse(x1, y1, x2, y2);
-    canvas.Ellipse(x1, y1, x2, y2);
+    shrink ^= 1;
+    canvas.Ellipse(x1, y1, x2 - shrink, y2 - shrink);
+    canvas.Ellipse(x1, y1, x2 - shrink, y2 - shrink);
     benchmark::ClobberMemory();
   }
 }
@@ -60,10 +65,18 @@ void BM_FillSpanWholePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_FillSpanWholePicture)->Unit(benchmark::kMicrosecond);
 
-// Baseline: the flood fill of the whole one-colour picture, flipping between
-// white and red so that every run fills all of it.
+// Baseline: the flood fill of the whole picture, flipping between white and
+// red so that every run fills all of it. range(0) 0: a blank picture, whose
+// one-colour tiles the fill paints a tile at a time; 1: a drawn-on picture
+// with a speck of another colour in every tile, which the fill compares and
+// paints pixel by pixel.
 void BM_FloodFillWholePicture(benchmark::State& state) {
   TBitmap picture(kWidth, kHeight, 24, 0xFFFFFF);
+  if (state.range(0) != 0) {
+    for (int y = 5; y < kHeight; y += TBitmap::kTile) {
+      for (int x = 5; x < kWidth; x += TBitmap::kTile) picture.SetPixelValue(x, y, 0);
+    }
+  }
   TCanvas& canvas = picture.Canvas();
   bool white = true;
   for (auto _ : state) {
@@ -73,7 +86,7 @@ void BM_FloodFillWholePicture(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FloodFillWholePicture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloodFillWholePicture)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

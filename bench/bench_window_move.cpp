@@ -95,6 +95,7 @@ void BM_EllipseDragMove(benchmark::State& state) {
     mouse(img, QEvent::MouseMove, odd ? x2 - 1 : x2, odd ? y2 - 1 : y2, Qt::NoButton, Qt::LeftButton);
   };
   constexpr int kBatch = 20;
+  constexpr benchmark::IterationCount kBatchesToJudge = 50;
   double bestBatch = 1e9;
   for (auto _ : state) {
     state.PauseTiming();
@@ -116,7 +117,10 @@ void BM_EllipseDragMove(benchmark::State& state) {
   setErrorBoxHook({});
   if (errors > 0) {
     state.SkipWithError("a handler reported an error");
-  } else if (moveSeconds > copySeconds / 100) {
+  } else if (state.iterations() >= kBatchesToJudge && moveSeconds > copySeconds / 100) {
+    // The framework first runs a benchmark with a few iterations to size the
+    // real run; the best of so few batches says little, so only the real
+    // run is judged.
     static std::string message;
     message = "a move (" + std::to_string(moveSeconds * 1e6) + " us) costs more than 1/100 of a whole copy (" +
               std::to_string(copySeconds * 1e6) + " us)";

@@ -66,19 +66,18 @@ std::size_t walkQuarter(int w, int h, TPoint* out) {
   int x = w - 1;
   int y = h / 2;
   std::size_t n = 0;
+  // Without branches: in the diagonal stretches the two steps come in no
+  // pattern that a branch predictor could follow.
   while (x >= w / 2) {
     const Int e2 = 2 * err;
     out[n++] = {x, y};
-    if (e2 >= dx) {
-      --x;
-      dx += bStep;
-      err += dx;
-    }
-    if (e2 <= dy) {
-      ++y;
-      dy += aStep;
-      err += dy;
-    }
+    const bool across = e2 >= dx, down = e2 <= dy;
+    dx += across ? bStep : 0;
+    err += across ? dx : 0;
+    x -= across;
+    dy += down ? aStep : 0;
+    err += down ? dy : 0;
+    y += down;
   }
   return n;
 }
@@ -91,25 +90,45 @@ void lowerRightQuarter(int w, int h, std::vector<TPoint>& out) {
   out.resize(n);
 }
 
-// The lower right quarter for a box w × h: the last one walked is kept for
-// the next call, as a preview is taken away by a call for the same box as
-// the one that drew it. Huge quarters go to `scratch` and are not kept.
-const std::vector<TPoint>& quarterFor(int w, int h, std::vector<TPoint>& scratch) {
+// The lower right quarter with, for each point after the first, the step
+// that reaches it from the one before: bit 0 set when x changed (by -1),
+// bit 1 when y changed (by +1). Writers that move along the path use the
+// steps instead of placing every point anew.
+struct Quarter {
+  std::vector<TPoint> points;
+  std::vector<std::uint8_t> steps;
+};
+
+void walkQuarterWithSteps(int w, int h, Quarter& out) {
+  lowerRightQuarter(w, h, out.points);
+  const std::size_t n = out.points.size();
+  out.steps.resize(n);
+  if (n > 0) out.steps[0] = 0;
+  for (std::size_t j = 1; j < n; ++j) {
+    out.steps[j] = static_cast<std::uint8_t>((out.points[j].x != out.points[j - 1].x ? 1 : 0) |
+                                             (out.points[j].y != out.points[j - 1].y ? 2 : 0));
+  }
+}
+
+// The quarter for a box w × h: the last one walked is kept for the next
+// call, as a preview is taken away by a call for the same box as the one
+// that drew it. Huge quarters go to `scratch` and are not kept.
+const Quarter& quarterFor(int w, int h, Quarter& scratch) {
   struct Kept {
     int w = 0, h = 0;
-    std::vector<TPoint> points;
+    Quarter quarter;
   };
   thread_local Kept kept;
-  if (kept.w == w && kept.h == h) return kept.points;
+  if (kept.w == w && kept.h == h) return kept.quarter;
   if (static_cast<long long>(w) + h > (1 << 16)) {
-    lowerRightQuarter(w, h, scratch);
+    walkQuarterWithSteps(w, h, scratch);
     return scratch;
   }
   kept.w = 0;  // not valid while it is being walked, should that fail
-  lowerRightQuarter(w, h, kept.points);
+  walkQuarterWithSteps(w, h, kept.quarter);
   kept.w = w;
   kept.h = h;
-  return kept.points;
+  return kept.quarter;
 }
 
 // The closed path of an ellipse in a box of at least 3 × 3 is four mirror
@@ -209,36 +228,67 @@ class DirectPixels {
         width_(static_cast<unsigned>(bitmap.Width())),
         height_(static_cast<unsigned>(bitmap.Height())) {}
 
-  void put(TPoint at, std::uint32_t value) { putRun(&at, 0, 1, QuarterImage{0, 1, 1, 0, 0, 0, 0}, value); }
+  void put(TPoint at, std::uint32_t value) {
+    PenPattern solid(psSolid);
+    const std::uint8_t step = 0;
+    strokeMirrored<false, false>(&at, &step, QuarterImage{0, 1, 1, 0, 0, 0, 0}, solid, value, value, false);
+  }
 
-  // The points q[i], q[i + step], ... (n of them) of an image, one value.
-  // Kept in locals: a store through a byte pointer could alias the members.
-  // Not inlined, so that the loop keeps its state in registers.
-  void putRun(const TPoint* q, int i, int n, const QuarterImage& image, std::uint32_t value) {
+  // One image of the quarter along the pen's pattern (see strokeImages).
+  void strokeImage(const Quarter& q, const QuarterImage& image, PenPattern& pattern, std::uint32_t pen,
+                   std::uint32_t brush, bool solidBrush) {
+    const TPoint* points = q.points.data();
+    const std::uint8_t* steps = q.steps.data();
     if (image.mx != 0) {
-      image.my != 0 ? mirroredRun<true, true>(q, i, n, image, value) : mirroredRun<true, false>(q, i, n, image, value);
+      image.my != 0 ? strokeMirrored<true, true>(points, steps, image, pattern, pen, brush, solidBrush)
+                    : strokeMirrored<true, false>(points, steps, image, pattern, pen, brush, solidBrush);
     } else {
-      image.my != 0 ? mirroredRun<false, true>(q, i, n, image, value) : mirroredRun<false, false>(q, i, n, image, value);
+      image.my != 0 ? strokeMirrored<false, true>(points, steps, image, pattern, pen, brush, solidBrush)
+                    : strokeMirrored<false, false>(points, steps, image, pattern, pen, brush, solidBrush);
     }
   }
 
  private:
-  // putRun for one image's mirroring, known at compile time.
+  // strokeImage for one image's mirroring, known at compile time. The state
+  // is kept in locals (a store through a byte pointer could alias the
+  // members), and the function is not inlined, so that it stays in registers.
+  //
+  // Unclipped, the first pixel of each run is placed from its point and the
+  // others follow by the quarter's steps: a step moves the pixel pointer and
+  // the position within the tile, kept as (x, y) in the two halves of one
+  // word, by the same amounts. Leaving the tile (a half outside 0..63) makes
+  // the pixel be placed anew.
   template <bool MirrorX, bool MirrorY>
-  __attribute__((noinline)) void mirroredRun(const TPoint* q, int i, int n, const QuarterImage& image,
-                                             std::uint32_t value) {
+  __attribute__((noinline)) void strokeMirrored(const TPoint* q, const std::uint8_t* steps, const QuarterImage& image,
+                                                PenPattern& pattern, std::uint32_t pen, std::uint32_t brush,
+                                                bool solidBrush) {
     const unsigned width = width_, height = height_;
     constexpr int mx = MirrorX ? -1 : 0, my = MirrorY ? -1 : 0;
+    constexpr std::uint32_t kOutside = ~((TBitmap::kTile - 1u) | ((TBitmap::kTile - 1u) << 16));
     const int step = image.step, cx = image.cx, cy = image.cy;
     unsigned tileX = tileX_, tileY = tileY_;
     std::uint8_t* tileTop = tileTop_;
-    const std::uint32_t k = Invert ? ~value : value;
-    const auto b0 = static_cast<std::uint8_t>(k), b1 = static_cast<std::uint8_t>(k >> 8),
-               b2 = static_cast<std::uint8_t>(k >> 16), b3 = static_cast<std::uint8_t>(k >> 24);
-    const auto low16 = static_cast<std::uint16_t>(k);
-    for (; n > 0; --n, i += step) {
-      const auto ux = static_cast<unsigned>((q[i].x ^ mx) + cx), uy = static_cast<unsigned>((q[i].y ^ my) + cy);
-      if (Clip && (ux >= width || uy >= height)) continue;
+
+    // Per step code: the move of the pixel pointer and of the position. The
+    // step into point j is steps[j] going forwards; going backwards the
+    // move from j + 1 to j is the reverse of steps[j + 1].
+    std::ptrdiff_t byteMove[4];
+    std::uint32_t posMove[4];
+    for (int c = 0; c < 4; ++c) {
+      int dx = step > 0 ? -(c & 1) : (c & 1), dy = step > 0 ? (c >> 1) : -(c >> 1);
+      if (MirrorX) dx = -dx;
+      if (MirrorY) dy = -dy;
+      byteMove[c] = dx * static_cast<std::ptrdiff_t>(Bytes) + dy * static_cast<std::ptrdiff_t>(kRowBytes);
+      posMove[c] = static_cast<std::uint32_t>(dx) + (static_cast<std::uint32_t>(dy) << 16);
+    }
+    const std::uint8_t* stepInto = steps + (step > 0 ? 0 : 1);
+
+    std::uint8_t* p = nullptr;
+    std::uint32_t pos = 0;
+    // Places the pixel of point j; false when it is clipped away.
+    auto place = [&](int j) {
+      const auto ux = static_cast<unsigned>((q[j].x ^ mx) + cx), uy = static_cast<unsigned>((q[j].y ^ my) + cy);
+      if (Clip && (ux >= width || uy >= height)) return false;
       unsigned lx = ux - tileX, ly = uy - tileY;  // within the tile, unless wrapped around
       if ((lx | ly) >= TBitmap::kTile) {
         tileX = ux & ~(TBitmap::kTile - 1u);
@@ -247,25 +297,51 @@ class DirectPixels {
         lx = ux - tileX;
         ly = uy - tileY;
       }
-      std::uint8_t* p = tileTop + ly * kRowBytes + lx * Bytes;
-      if (Invert && Bytes == 3) {
-        std::uint16_t low;
-        std::memcpy(&low, p, 2);
-        low ^= low16;
-        std::memcpy(p, &low, 2);
-        p[2] ^= b2;
-      } else if (Invert) {
-        std::uint32_t word;
-        std::memcpy(&word, p, 4);
-        word ^= k;
-        std::memcpy(p, &word, 4);
-      } else {
-        p[0] = b0;
-        p[1] = b1;
-        p[2] = b2;
-        if (Bytes == 4) p[3] = b3;
+      p = tileTop + ly * kRowBytes + lx * Bytes;
+      pos = lx | (ly << 16);
+      return true;
+    };
+
+    PenPattern at = pattern;
+    int i = image.first;
+    for (int count = image.count; count > 0;) {
+      const int run = std::min(count, at.left);
+      if (!at.gap || solidBrush) {
+        const std::uint32_t k = Invert ? ~(at.gap ? brush : pen) : (at.gap ? brush : pen);
+        const auto low16 = static_cast<std::uint16_t>(k);
+        const auto b2 = static_cast<std::uint8_t>(k >> 16);
+        for (int n = run, j = i; n > 0; --n, j += step) {
+          if (Clip || n == run) {
+            if (!place(j)) continue;
+          } else {
+            const unsigned c = stepInto[j];
+            p += byteMove[c];
+            pos += posMove[c];
+            if (pos & kOutside) place(j);
+          }
+          if (Bytes == 3) {  // a 16-bit and an 8-bit part
+            std::uint16_t low = low16;
+            if (Invert) {
+              std::memcpy(&low, p, 2);
+              low ^= low16;
+            }
+            std::memcpy(p, &low, 2);
+            p[2] = Invert ? static_cast<std::uint8_t>(p[2] ^ b2) : b2;
+          } else {
+            std::uint32_t word = k;
+            if (Invert) {
+              std::memcpy(&word, p, 4);
+              word ^= k;
+            }
+            std::memcpy(p, &word, 4);
+          }
+        }
       }
+      i += run * step;
+      count -= run;
+      at.advance(run);
     }
+    pattern = at;
     tileX_ = tileX;
     tileY_ = tileY;
     tileTop_ = tileTop;
@@ -309,8 +385,12 @@ class SpanPixels {
     value_ = value;
   }
 
-  void putRun(const TPoint* q, int i, int n, const QuarterImage& image, std::uint32_t value) {
-    for (; n > 0; --n, i += image.step) put(imagePoint(image, q[i]), value);
+  void strokeImage(const Quarter& q, const QuarterImage& image, PenPattern& pattern, std::uint32_t pen,
+                   std::uint32_t brush, bool solidBrush) {
+    for (int k = 0, i = image.first; k < image.count; ++k, i += image.step) {
+      if (!pattern.gap || solidBrush) put(imagePoint(image, q.points[static_cast<std::size_t>(i)]), pattern.gap ? brush : pen);
+      pattern.advance(1);
+    }
   }
 
   void flush() {
@@ -326,24 +406,13 @@ class SpanPixels {
   std::uint32_t value_ = 0;
 };
 
-// The one-pixel outline along the ellipse's path: whole runs of the pattern
-// at a time, gaps skipped unless the brush colours them.
+// The one-pixel outline along the ellipse's path, the pattern counted on
+// from image to image: the pen's runs, and the gaps only where the brush
+// colours them.
 template <class Writer>
-void strokeImages(Writer& writer, const std::vector<TPoint>& q, const EllipseImages& images, PenPattern& pattern,
+void strokeImages(Writer& writer, const Quarter& q, const EllipseImages& images, PenPattern& pattern,
                   std::uint32_t pen, std::uint32_t brush, bool solidBrush) {
-  for (const QuarterImage& image : images) {
-    int i = image.first;
-    for (int count = image.count; count > 0;) {
-      const int n = std::min(count, pattern.left);
-      if (!pattern.gap || solidBrush) {
-        const std::uint32_t value = pattern.gap ? brush : pen;
-        writer.putRun(q.data(), i, n, image, value);
-      }
-      i += n * image.step;
-      count -= n;
-      pattern.advance(n);
-    }
-  }
+  for (const QuarterImage& image : images) writer.strokeImage(q, image, pattern, pen, brush, solidBrush);
 }
 
 template <class Writer>
@@ -481,8 +550,9 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   const int oy = static_cast<int>(top);
 
   const bool thin = w <= 2 || h <= 2;
-  std::vector<TPoint> scratch;
-  const std::vector<TPoint>& quarter = thin ? scratch : quarterFor(w, h, scratch);
+  Quarter scratch;
+  const Quarter& walked = thin ? scratch : quarterFor(w, h, scratch);
+  const std::vector<TPoint>& quarter = walked.points;
   EllipseImages images{};
   if (!thin) images = ellipseImages(w, h, quarter, ox, oy);
 
@@ -514,7 +584,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
       if (thin)
         strokeFrame(writer, ox, oy, w, h, pattern, penValue, brushValue, solidBrush);
       else
-        strokeImages(writer, quarter, images, pattern, penValue, brushValue, solidBrush);
+        strokeImages(writer, walked, images, pattern, penValue, brushValue, solidBrush);
     };
     // Whole-byte pixels are written in place; without clipping when the
     // box lies inside the bitmap, as a preview mostly does.

@@ -218,3 +218,49 @@ TEST(Ellipse, DegenerateAndHugeBoxes) {
   expected[49] = "######......##################......##################......";
   EXPECT_EQ(joined(picture(bitmap, kInk)), joined(expected));
 }
+
+// 24- and 32-bit pixels are written in place along the path, moving from
+// tile to tile; other depths go through the general span writer. On a white
+// picture with a black pen and a grey brush both give the same colours in
+// either mix mode (a grey table inverts like the channels do), so a grey
+// 8-bit picture shows what the in-place writers must draw: boxes across many
+// tiles, inside the picture and cut by its edges, every pattern.
+TEST(Ellipse, InPlaceWritersAgreeWithTheSpanWriter) {
+  struct Box {
+    int x1, y1, x2, y2;
+  };
+  const Box boxes[] = {{3, 2, 297, 198}, {250, 190, 10, 7}, {-60, 40, 200, 260}, {100, -30, 370, 150},
+                       {64, 64, 128, 192}, {5, 90, 290, 93}, {140, 3, 143, 196}};
+  std::vector<std::uint32_t> grey;
+  for (std::uint32_t i = 0; i < 256; ++i) grey.push_back(0x010101u * i);
+  for (const Box& b : boxes) {
+    for (const TPenStyle style : {psSolid, psDash, psDot}) {
+      for (const TPenMode mode : {pmCopy, pmNotXor}) {
+        for (const bool solidBrush : {false, true}) {
+          std::vector<std::string> drawn[3];
+          const int depths[3] = {8, 24, 32};
+          for (int d = 0; d < 3; ++d) {
+            TBitmap bitmap;
+            bitmap.SetFormat(depths[d], depths[d] == 8 ? grey : std::vector<std::uint32_t>{});
+            bitmap.SetSize(300, 200, bitmap.ColorToValue(clWhite));
+            TCanvas& canvas = bitmap.Canvas();
+            canvas.Pen.Color = clBlack;
+            canvas.Pen.Style = style;
+            canvas.Pen.Mode = mode;
+            if (solidBrush)
+              canvas.Brush.SetColor(kGrey);
+            else
+              canvas.Brush.SetStyle(bsClear);
+            canvas.Ellipse(b.x1, b.y1, b.x2, b.y2);
+            drawn[d] = picture(bitmap, {{clWhite, '.'}, {clBlack, '#'}, {kGrey, 'g'}});
+          }
+          const std::string what = "box " + std::to_string(b.x1) + "," + std::to_string(b.y1) + " style " +
+                                   std::to_string(style) + " mode " + std::to_string(mode) + " brush " +
+                                   std::to_string(solidBrush);
+          ASSERT_EQ(joined(drawn[1]), joined(drawn[0])) << "24 bits, " << what;
+          ASSERT_EQ(joined(drawn[2]), joined(drawn[0])) << "32 bits, " << what;
+        }
+      }
+    }
+  }
+}
