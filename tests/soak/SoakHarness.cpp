@@ -445,7 +445,7 @@ void Harness::about(const Event& e, Effects& fx) {
 void Harness::quit(Effects& fx) {
   model_.menuItem(2, fx);
   ++tally_.quits;
-  if (quitEndsSession_) {
+  if (quitEndsRun_) {
     w_->menukonec->trigger();
     quitRequested_ = true;
     return;

@@ -60,9 +60,9 @@ class Harness {
   // Whether the window can be given a pointer event at that picture point.
   bool usablePoint(int x, int y) const;
   const Tally& tally() const { return tally_; }
-  // For the scripted session: "Konec" is then expected to end the running
+  // For the scripted run: "Konec" is then expected to end the running
   // event loop rather than one of the harness's own.
-  void setQuitEndsSession(bool on) { quitEndsSession_ = on; }
+  void setQuitEndsRun(bool on) { quitEndsRun_ = on; }
   bool quitRequested() const { return quitRequested_; }
 
  private:
@@ -94,7 +94,7 @@ class Harness {
   QPoint origin_;  // the picture's corner in the window
   Model model_;
   Tally tally_;
-  bool quitEndsSession_ = false;
+  bool quitEndsRun_ = false;
   bool quitRequested_ = false;
 
   // Seen during one event.

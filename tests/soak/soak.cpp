@@ -10,8 +10,8 @@
 //       saved as soak-failure-S.txt for --replay.
 //   soak --replay FILE
 //       Runs the events of FILE (one a line, as printed) and reports.
-//   soak --session
-//       A fixed session in the program's own event loop, ending with
+//   soak --script
+//       A fixed script in the program's own event loop, ending with
 //       "Konec": every tool, 100 undos, copy and paste, open and save. Made
 //       for a leak checker (valgrind, LeakSanitizer).
 
@@ -37,7 +37,7 @@
 
 #include "SoakGenerator.h"
 #include "SoakHarness.h"
-#include "SoakSession.h"
+#include "SoakScript.h"
 #include "frmabout.h"
 
 extern char** environ;
@@ -51,7 +51,7 @@ struct Options {
   std::uint64_t seed = 1;
   double shrinkSeconds = 600;
   std::string replay;
-  bool session = false;
+  bool script = false;
   // Internal: the run itself, in the child process.
   bool child = false;
   bool quiet = false;
@@ -59,7 +59,7 @@ struct Options {
 };
 
 [[noreturn]] void usage() {
-  std::cerr << "usage: soak [--events N] [--seed S] [--shrink-seconds T] | --replay FILE | --session\n";
+  std::cerr << "usage: soak [--events N] [--seed S] [--shrink-seconds T] | --replay FILE | --script\n";
   std::exit(2);
 }
 
@@ -75,7 +75,7 @@ Options parseOptions(int argc, char** argv) {
     else if (a == "--seed") o.seed = std::stoull(value());
     else if (a == "--shrink-seconds") o.shrinkSeconds = std::stod(value());
     else if (a == "--replay") o.replay = value();
-    else if (a == "--session") o.session = true;
+    else if (a == "--script") o.script = true;
     else if (a == "--child") o.child = true;
     else if (a == "--quiet") o.quiet = true;
     else if (a == "--log") o.log = value();
@@ -326,12 +326,12 @@ int drive(const Options& o) {
 
 int main(int argc, char** argv) {
   const Options o = parseOptions(argc, argv);
-  if (!o.child && !o.session) return drive(o);
+  if (!o.child && !o.script) return drive(o);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(quietHandler);
   QApplication app(argc, argv);
   AboutBox = new TAboutBox();
-  const int result = o.session ? runSession() : runChild(o);
+  const int result = o.script ? runScript() : runChild(o);
   delete AboutBox;
   AboutBox = nullptr;
   return result;

@@ -1,4 +1,4 @@
-// A fixed session for the leak checkers: the window in the program's own
+// A fixed script for the leak checkers: the window in the program's own
 // event loop, every tool, the colours and the pen width, 100 undos, copy and
 // paste, open and save, the about box, and "Konec", which ends the loop. Every
 // event is checked as in the soak.
@@ -10,8 +10,8 @@
 
 namespace soak {
 
-std::vector<Event> sessionEvents();
-// Runs the session; 0 when every check held and "Konec" ended the loop.
-int runSession();
+std::vector<Event> scriptEvents();
+// Runs the script; 0 when every check held and "Konec" ended the loop.
+int runScript();
 
 }  // namespace soak

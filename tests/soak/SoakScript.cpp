@@ -1,4 +1,4 @@
-#include "SoakSession.h"
+#include "SoakScript.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -79,7 +79,7 @@ class Script {
 };
 }  // namespace
 
-std::vector<Event> sessionEvents() {
+std::vector<Event> scriptEvents() {
   Script s;
   // Every tool, from its menu item and from its button, with a wider pen
   // and colours of its own for the second half.
@@ -138,18 +138,18 @@ std::vector<Event> sessionEvents() {
   return s.events;
 }
 
-int runSession() {
+int runScript() {
   int result = 1;
   Harness h;
-  h.setQuitEndsSession(true);
-  const std::vector<Event> events = sessionEvents();
+  h.setQuitEndsRun(true);
+  const std::vector<Event> events = scriptEvents();
   QTimer::singleShot(0, [&] {
     for (std::size_t i = 0; i < events.size(); ++i) {
       try {
         if (!h.applicable(events[i])) throw std::runtime_error("the script cannot do this now");
         h.apply(events[i]);
       } catch (const std::exception& x) {
-        std::cerr << "session: event " << i + 1 << " (" << format(events[i]) << "): " << x.what() << std::endl;
+        std::cerr << "script: event " << i + 1 << " (" << format(events[i]) << "): " << x.what() << std::endl;
         QCoreApplication::exit(3);
         return;
       }
@@ -159,7 +159,7 @@ int runSession() {
   const int loop = QApplication::exec();
   if (result == 0 && loop != 0) result = loop;
   if (result == 0) {
-    std::cout << "session: " << h.tally().events << " events, " << h.tally().pushes << " undo steps pushed, "
+    std::cout << "script: " << h.tally().events << " events, " << h.tally().pushes << " undo steps pushed, "
               << h.tally().undos << " undone; \"Konec\" ended the event loop" << std::endl;
   }
   return result;
