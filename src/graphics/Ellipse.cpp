@@ -53,9 +53,11 @@ constexpr long long kMaxBoxSide = 1LL << 22;
 // The quarter of the curve from the right end of the middle row down to the
 // bottom, box-relative, for a box of at least 3 × 3. Consecutive points are
 // neighbours (one step across, down or both). The error terms reach about
-// 16·a·b·max(a, b) for box sides a and b: Int must hold that.
+// 16·a·b·max(a, b) for box sides a and b: Int must hold that. With `steps`,
+// each point also gets the step that reaches it from the one before: bit 0
+// set when x changed (by -1), bit 1 when y changed (by +1); 0 for the first.
 template <class Int>
-std::size_t walkQuarter(int w, int h, TPoint* out) {
+std::size_t walkQuarter(int w, int h, TPoint* out, std::uint8_t* steps) {
   const Int a = w - 1;
   const Int b = h - 1;
   const Int aStep = 8 * a * a;
@@ -66,10 +68,12 @@ std::size_t walkQuarter(int w, int h, TPoint* out) {
   int x = w - 1;
   int y = h / 2;
   std::size_t n = 0;
+  std::uint8_t into = 0;
   // Without branches: in the diagonal stretches the two steps come in no
   // pattern that a branch predictor could follow.
   while (x >= w / 2) {
     const Int e2 = 2 * err;
+    if (steps != nullptr) steps[n] = into;
     out[n++] = {x, y};
     const bool across = e2 >= dx, down = e2 <= dy;
     dx += across ? bStep : 0;
@@ -78,37 +82,32 @@ std::size_t walkQuarter(int w, int h, TPoint* out) {
     dy += down ? aStep : 0;
     err += down ? dy : 0;
     y += down;
+    into = static_cast<std::uint8_t>(across | (down << 1));
   }
   return n;
 }
 
-void lowerRightQuarter(int w, int h, std::vector<TPoint>& out) {
+void lowerRightQuarter(int w, int h, std::vector<TPoint>& out, std::vector<std::uint8_t>* steps = nullptr) {
   // Every step moves left, down or both: at most this many points.
-  out.resize(static_cast<std::size_t>(w - w / 2) + static_cast<std::size_t>(h - h / 2));
-  const std::size_t n = std::max(w, h) < (1 << 19) ? walkQuarter<long long>(w, h, out.data())
-                                                   : walkQuarter<Int128>(w, h, out.data());
+  const std::size_t most = static_cast<std::size_t>(w - w / 2) + static_cast<std::size_t>(h - h / 2);
+  out.resize(most);
+  if (steps != nullptr) steps->resize(most);
+  std::uint8_t* stepData = steps != nullptr ? steps->data() : nullptr;
+  const std::size_t n = std::max(w, h) < (1 << 19) ? walkQuarter<long long>(w, h, out.data(), stepData)
+                                                   : walkQuarter<Int128>(w, h, out.data(), stepData);
   out.resize(n);
+  if (steps != nullptr) steps->resize(n);
 }
 
-// The lower right quarter with, for each point after the first, the step
-// that reaches it from the one before: bit 0 set when x changed (by -1),
-// bit 1 when y changed (by +1). Writers that move along the path use the
-// steps instead of placing every point anew.
+// The lower right quarter with the step into each of its points (see
+// walkQuarter): writers that move along the path follow the steps instead
+// of placing every point anew.
 struct Quarter {
   std::vector<TPoint> points;
   std::vector<std::uint8_t> steps;
 };
 
-void walkQuarterWithSteps(int w, int h, Quarter& out) {
-  lowerRightQuarter(w, h, out.points);
-  const std::size_t n = out.points.size();
-  out.steps.resize(n);
-  if (n > 0) out.steps[0] = 0;
-  for (std::size_t j = 1; j < n; ++j) {
-    out.steps[j] = static_cast<std::uint8_t>((out.points[j].x != out.points[j - 1].x ? 1 : 0) |
-                                             (out.points[j].y != out.points[j - 1].y ? 2 : 0));
-  }
-}
+void walkQuarterWithSteps(int w, int h, Quarter& out) { lowerRightQuarter(w, h, out.points, &out.steps); }
 
 // The quarter for a box w × h: the last one walked is kept for the next
 // call, as a preview is taken away by a call for the same box as the one
