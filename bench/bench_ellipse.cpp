@@ -1,9 +1,13 @@
 // The ellipse tool's preview on a large picture: one inverting dashed
 // ellipse drawn and taken away again (what every pointer move costs), beside
-// whole-picture baselines on the same 4000 × 3000 24-bit picture: FillSpan
-// over every row, and the flood fill of all of it, blank and drawn on. The preview's cost should
-// follow the ellipse's perimeter, far below either baseline.
+// whole-picture baselines on the same 4000 × 3000 24-bit drawn-on picture:
+// FillSpan over every row, and the flood fill of all of it. The preview's
+// cost should follow the ellipse's perimeter, far below either baseline. The
+// flood fill of a blank picture, which paints whole one-colour tiles at once,
+// is shown beside them.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
@@ -13,13 +17,22 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
+// A white picture with a black speck in every tile, as after some drawing:
+// no tile is shared or of one colour.
+std::unique_ptr<TBitmap> drawnOnPicture() {
+  auto picture = std::make_unique<TBitmap>(kWidth, kHeight, 24, 0xFFFFFF);
+  for (int y = 5; y < kHeight; y += TBitmap::kTile) {
+    for (int x = 5; x < kWidth; x += TBitmap::kTile) picture->SetPixelValue(x, y, 0);
+  }
+  return picture;
+}
+
 // range(0): the box's inset from the picture's edges; 0 is the largest
 // ellipse that fits, 1000 one of 2000 × 1500, 1900 one of 200 × 150.
 void BM_EllipsePreviewPair(benchmark::State& state) {
   const int inset = static_cast<int>(state.range(0));
-  TBitmap picture(kWidth, kHeight, 24, 0xFFFFFF);
-  picture.FillSpan(0, 0, kWidth, 0, TRop2::Copy);  // an edited picture: not one shared tile
-  TCanvas& canvas = picture.Canvas();
+  auto picture = drawnOnPicture();
+  TCanvas& canvas = picture->Canvas();
   canvas.Pen.Color = clBlack;
   canvas.Pen.Width = 1;
   canvas.Pen.Style = psDash;
@@ -66,17 +79,12 @@ void BM_FillSpanWholePicture(benchmark::State& state) {
 BENCHMARK(BM_FillSpanWholePicture)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the flood fill of the whole picture, flipping between white and
-// red so that every run fills all of it. range(0) 0: a blank picture, whose
-// one-colour tiles the fill paints a tile at a time; 1: a drawn-on picture
-// with a speck of another colour in every tile, which the fill compares and
-// paints pixel by pixel.
+// red so that every run fills all of it. range(0) 1: the drawn-on picture,
+// which the fill compares and paints pixel by pixel; 0: a blank picture,
+// whose one-colour tiles the fill paints a tile at a time.
 void BM_FloodFillWholePicture(benchmark::State& state) {
-  TBitmap picture(kWidth, kHeight, 24, 0xFFFFFF);
-  if (state.range(0) != 0) {
-    for (int y = 5; y < kHeight; y += TBitmap::kTile) {
-      for (int x = 5; x < kWidth; x += TBitmap::kTile) picture.SetPixelValue(x, y, 0);
-    }
-  }
+  const auto owned = state.range(0) != 0 ? drawnOnPicture() : std::make_unique<TBitmap>(kWidth, kHeight, 24, 0xFFFFFF);
+  TBitmap& picture = *owned;
   TCanvas& canvas = picture.Canvas();
   bool white = true;
   for (auto _ : state) {
@@ -86,7 +94,7 @@ void BM_FloodFillWholePicture(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_FloodFillWholePicture)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloodFillWholePicture)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
