@@ -17,16 +17,20 @@ void Tfrmpikolor::kresli(int x, int y) {
   // Scheduled first, so that a picture left half drawn by an error is shown too.
   imgkresleni->changed();
   TCanvas& c = canvas();
+  // The user's pen: the track bar's width, solid, copying.
+  const auto realPen = [&](TColor color) {
+    c.Pen.Width = tbpero->value();
+    c.Pen.Color = color;
+    c.Pen.Style = psSolid;
+    c.Pen.Mode = pmCopy;
+  };
   if (tazeni) {
     c.Brush.SetStyle(bsClear);
     c.Pen.Width = 1;
     c.Pen.Mode = pmNotXor;
     c.Pen.Color = clBlack;
   } else {
-    c.Pen.Width = tbpero->value();
-    c.Pen.Color = barvapera;
-    c.Pen.Style = psSolid;
-    c.Pen.Mode = pmCopy;
+    realPen(barvapera);
   }
   switch (rezim) {
     case 1:
@@ -47,10 +51,7 @@ void Tfrmpikolor::kresli(int x, int y) {
     }
     case 6:
       // The pencil draws for real in both faces.
-      c.Pen.Width = tbpero->value();
-      c.Pen.Color = barvapera;
-      c.Pen.Style = psSolid;
-      c.Pen.Mode = pmCopy;
+      realPen(barvapera);
       c.LineTo(x, y);
       pocatek = {x, y};
       break;
@@ -71,11 +72,8 @@ void Tfrmpikolor::kresli(int x, int y) {
       if (!tazeni) c.Rectangle(x, y, x + pocatek.x, y + pocatek.y);
       break;
     case 10:
-      c.Pen.Color = barvapozadi;
-      c.Pen.Width = tbpero->value();
-      c.Pen.Style = psSolid;
-      c.Pen.Mode = pmCopy;
-      c.Pen.Color = barvapozadi;
+      // The eraser: the pencil in the background colour.
+      realPen(barvapozadi);
       c.LineTo(x, y);
       pocatek = {x, y};
       break;

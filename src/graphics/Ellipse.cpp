@@ -107,8 +107,6 @@ struct Quarter {
   std::vector<std::uint8_t> steps;
 };
 
-void walkQuarterWithSteps(int w, int h, Quarter& out) { lowerRightQuarter(w, h, out.points, &out.steps); }
-
 // The quarter for a box w × h: the last one walked is kept for the next
 // call, as a preview is taken away by a call for the same box as the one
 // that drew it. Huge quarters go to `scratch` and are not kept.
@@ -120,11 +118,11 @@ const Quarter& quarterFor(int w, int h, Quarter& scratch) {
   thread_local Kept kept;
   if (kept.w == w && kept.h == h) return kept.quarter;
   if (static_cast<long long>(w) + h > (1 << 16)) {
-    walkQuarterWithSteps(w, h, scratch);
+    lowerRightQuarter(w, h, scratch.points, &scratch.steps);
     return scratch;
   }
   kept.w = 0;  // not valid while it is being walked, should that fail
-  walkQuarterWithSteps(w, h, kept.quarter);
+  lowerRightQuarter(w, h, kept.quarter.points, &kept.quarter.steps);
   kept.w = w;
   kept.h = h;
   return kept.quarter;

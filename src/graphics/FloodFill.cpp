@@ -44,7 +44,7 @@ class SurfaceRegion {
 
   bool matches(int x, int y) const {
     const int tx = x / kTile;
-    if (isWhole(tx, y)) return (rowsDone_[tileIndex(tx, y)] & rowBit(y)) == 0;
+    if (const std::uint64_t* done = wholeRows(tx, y)) return (*done & rowBit(y)) == 0;
     return (blitpixels::read(bmp_.TileRow(tx, y), x % kTile, Bpp) & mask_) == target_;
   }
 
@@ -54,10 +54,9 @@ class SurfaceRegion {
   int claimRight(int y, int x) {
     while (x < width_) {
       const int tx = x / kTile, base = tx * kTile;
-      if (reachWhole(tx, y)) {
-        std::uint64_t& done = rowsDone_[tileIndex(tx, y)];
-        if (done & rowBit(y)) return x;
-        done |= rowBit(y);
+      if (std::uint64_t* done = reachWhole(tx, y)) {
+        if (*done & rowBit(y)) return x;
+        *done |= rowBit(y);
         x = base + kTile;
         continue;
       }
@@ -89,10 +88,9 @@ class SurfaceRegion {
     while (x > 0) {
       const int p = x - 1;
       const int tx = p / kTile, base = tx * kTile;
-      if (reachWhole(tx, y)) {
-        std::uint64_t& done = rowsDone_[tileIndex(tx, y)];
-        if (done & rowBit(y)) return x;
-        if (tx != own) done |= rowBit(y);
+      if (std::uint64_t* done = reachWhole(tx, y)) {
+        if (*done & rowBit(y)) return x;
+        if (tx != own) *done |= rowBit(y);
         x = base;
         continue;
       }
@@ -120,8 +118,8 @@ class SurfaceRegion {
     while (x <= last) {
       const int base = x / kTile * kTile;
       const int end = std::min(last - base + 1, kTile);
-      if (isWhole(x / kTile, y)) {
-        if ((rowsDone_[tileIndex(x / kTile, y)] & rowBit(y)) == 0) return x;
+      if (const std::uint64_t* done = wholeRows(x / kTile, y)) {
+        if ((*done & rowBit(y)) == 0) return x;
         x = base + end;
         continue;
       }
@@ -152,22 +150,25 @@ class SurfaceRegion {
 
   std::size_t tileIndex(int tx, int y) const { return static_cast<std::size_t>(y / kTile) * tilesX_ + tx; }
   static std::uint64_t rowBit(int y) { return std::uint64_t{1} << (y % kTile); }
-  bool isWhole(int tx, int y) const {
-    if constexpr (byteSized) return tileState_[tileIndex(tx, y)] == kWhole;
-    return false;
+  // The claimed-rows bits of the tile of column tx at row y when it is a
+  // whole tile of the area, else null.
+  const std::uint64_t* wholeRows(int tx, int y) const {
+    if constexpr (byteSized) {
+      const std::size_t t = tileIndex(tx, y);
+      if (tileState_[t] == kWhole) return &rowsDone_[t];
+    }
+    return nullptr;
   }
 
-  // Whether tile column tx at row y is a whole tile of the area; a claim
-  // reaching a tile for the first time looks at all of it and paints it
-  // when every pixel has the target value.
-  bool reachWhole(int tx, int y) {
-    if constexpr (!byteSized) {
-      return false;
-    } else {
-      std::uint8_t& state = tileState_[tileIndex(tx, y)];
-      if (state == kUnchecked) state = paintIfWhole(tx, y / kTile) ? kWhole : kMixed;
-      return state == kWhole;
+  // As wholeRows, for a claim: a claim reaching a tile for the first time
+  // looks at all of it and paints it when every pixel has the target value.
+  std::uint64_t* reachWhole(int tx, int y) {
+    if constexpr (byteSized) {
+      const std::size_t t = tileIndex(tx, y);
+      if (tileState_[t] == kUnchecked) tileState_[t] = paintIfWhole(tx, y / kTile) ? kWhole : kMixed;
+      if (tileState_[t] == kWhole) return &rowsDone_[t];
     }
+    return nullptr;
   }
 
   bool paintIfWhole(int tx, int ty) {

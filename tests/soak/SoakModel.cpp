@@ -359,15 +359,22 @@ void Model::key(int index, Effects& fx) {
   pen = std::clamp(pen, 0, 15);
 }
 
-void Model::open(bool viaButton, bool cancel, const FileOutcome& outcome, Effects& fx) {
-  if (!on(viaButton ? Cmd::tlbotevri : Cmd::menuotevri)) return;
-  if (tazeni || rezim == 8) return;
+// What open and save share: whether the command runs, shows its dialog, is
+// not cancelled and its file operation succeeds (a failure is reported).
+bool Model::fileCommandSucceeds(Cmd command, bool cancel, const FileOutcome& outcome, Effects& fx) {
+  if (!on(command)) return false;
+  if (tazeni || rezim == 8) return false;
   fx.fileDialogs = 1;
-  if (cancel) return;
+  if (cancel) return false;
   if (!outcome.ok) {
     fx.errors.push_back(boxText(outcome.error));
-    return;
+    return false;
   }
+  return true;
+}
+
+void Model::open(bool viaButton, bool cancel, const FileOutcome& outcome, Effects& fx) {
+  if (!fileCommandSucceeds(viaButton ? Cmd::tlbotevri : Cmd::menuotevri, cancel, outcome, fx)) return;
   pocetzaloh = 0;
   set(Cmd::menuzpet, false);
   set(Cmd::tlbzpet, false);
@@ -377,14 +384,7 @@ void Model::open(bool viaButton, bool cancel, const FileOutcome& outcome, Effect
 }
 
 void Model::save(bool viaButton, bool cancel, const FileOutcome& outcome, Effects& fx) {
-  if (!on(viaButton ? Cmd::tlbuloz : Cmd::menuuloz)) return;
-  if (tazeni || rezim == 8) return;
-  fx.fileDialogs = 1;
-  if (cancel) return;
-  if (!outcome.ok) {
-    fx.errors.push_back(boxText(outcome.error));
-    return;
-  }
+  if (!fileCommandSucceeds(viaButton ? Cmd::tlbuloz : Cmd::menuuloz, cancel, outcome, fx)) return;
   fx.saved = true;
 }
 

@@ -136,6 +136,7 @@ class Model {
   enum class Grab { None, Picture, Other };
 
   bool on(Cmd c) const { return enabled[static_cast<int>(c)]; }
+  bool fileCommandSucceeds(Cmd command, bool cancel, const FileOutcome& outcome, Effects& fx);
   void set(Cmd c, bool v) { enabled[static_cast<int>(c)] = v; }
   void pointerTo(int x, int y, Effects& fx);
   void runItem(int index, Effects& fx);  // the handler behind menu item `index`
