@@ -282,20 +282,36 @@ class DirectPixels {
 
     std::uint8_t* p = nullptr;
     std::uint32_t pos = 0;
-    // Places the pixel of point j; false when it is clipped away.
+    // An image runs monotonically in x and in y, so the pixels it puts in a
+    // tile lie in the box of the first and the last of them: that box is
+    // noted as written when the image leaves the tile, and at its end.
+    constexpr std::uint32_t kNone = ~0u;
+    std::uint32_t entry = kNone;  // the first pixel's position in this tile
+    auto noteTile = [&] {
+      if (entry == kNone) return;
+      const unsigned x0 = std::min(entry & 0xFFFF, pos & 0xFFFF), x1 = std::max(entry & 0xFFFF, pos & 0xFFFF);
+      const unsigned y0 = std::min(entry >> 16, pos >> 16), y1 = std::max(entry >> 16, pos >> 16);
+      bitmap_.NoteWritten(static_cast<int>(tileX + x0), static_cast<int>(tileY + y0), static_cast<int>(tileX + x1 + 1),
+                          static_cast<int>(tileY + y1 + 1));
+    };
+    // Places the pixel of point j; false when it is clipped away. pos holds
+    // the last placed pixel's position when it is called.
     auto place = [&](int j) {
       const auto ux = static_cast<unsigned>((q[j].x ^ mx) + cx), uy = static_cast<unsigned>((q[j].y ^ my) + cy);
       if (Clip && (ux >= width || uy >= height)) return false;
       unsigned lx = ux - tileX, ly = uy - tileY;  // within the tile, unless wrapped around
-      if ((lx | ly) >= TBitmap::kTile) {
+      const bool newTile = (lx | ly) >= TBitmap::kTile;
+      if (newTile) {
+        noteTile();
         tileX = ux & ~(TBitmap::kTile - 1u);
         tileY = uy & ~(TBitmap::kTile - 1u);
-        tileTop = bitmap_.TileRowForWrite(static_cast<int>(ux / TBitmap::kTile), static_cast<int>(tileY));
+        tileTop = bitmap_.TileRowUnnoted(static_cast<int>(ux / TBitmap::kTile), static_cast<int>(tileY));
         lx = ux - tileX;
         ly = uy - tileY;
       }
       p = tileTop + ly * kRowBytes + lx * Bytes;
       pos = lx | (ly << 16);
+      if (newTile || entry == kNone) entry = pos;
       return true;
     };
 
@@ -314,7 +330,10 @@ class DirectPixels {
             const unsigned c = stepInto[j];
             p += byteMove[c];
             pos += posMove[c];
-            if (pos & kOutside) place(j);
+            if (pos & kOutside) {
+              pos -= posMove[c];
+              place(j);
+            }
           }
           if (Bytes == 3) {  // a 16-bit and an 8-bit part
             std::uint16_t low = low16;
@@ -338,6 +357,7 @@ class DirectPixels {
       count -= run;
       at.advance(run);
     }
+    noteTile();
     pattern = at;
     tileX_ = tileX;
     tileY_ = tileY;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "graphics/PackedPixels.h"
 #include "graphics/TCanvas.h"
@@ -129,6 +130,7 @@ void TBitmap::Reallocate(std::uint32_t value) {
     table->tiles.assign(static_cast<std::size_t>(tilesX_) * tilesY_, tile);
   }
   table_ = std::move(table);
+  NoteAllWritten();
 }
 
 void TBitmap::SetFormat(int bitsPerPixel, std::vector<std::uint32_t> palette, TBitFields masks,
@@ -173,6 +175,17 @@ void TBitmap::SetSize(int width, int height, std::uint32_t value) {
 
 void TBitmap::Assign(const TBitmap& src) {
   if (&src == this) return;
+  if (allWritten_ || width_ != src.width_ || height_ != src.height_ || bpp_ != src.bpp_ ||
+      palette_ != src.palette_ || !(masks_ == src.masks_)) {
+    NoteAllWritten();
+  } else if (table_ != src.table_) {
+    for (int ty = 0; ty < tilesY_; ++ty) {
+      for (int tx = 0; tx < tilesX_; ++tx) {
+        const std::size_t i = static_cast<std::size_t>(ty) * tilesX_ + tx;
+        if (table_->tiles[i] != src.table_->tiles[i]) NoteWritten(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile);
+      }
+    }
+  }
   width_ = src.width_;
   height_ = src.height_;
   bpp_ = src.bpp_;
@@ -213,11 +226,13 @@ TBitmap::Tile& TBitmap::WritableTile(int tx, int ty) {
 }
 
 void TBitmap::FillTile(int tx, int ty, std::uint32_t value) {
+  NoteWritten(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile);
   TilePtr tile = MakeTile(value & ValueMask());
   WritableTable().tiles[static_cast<std::size_t>(ty) * tilesX_ + tx] = std::move(tile);
 }
 
 void TBitmap::ShareTile(int tx, int ty, int fromTx, int fromTy) {
+  NoteWritten(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile);
   TileTable& table = WritableTable();
   table.tiles[static_cast<std::size_t>(ty) * tilesX_ + tx] =
       table.tiles[static_cast<std::size_t>(fromTy) * tilesX_ + fromTx];
@@ -228,7 +243,8 @@ std::uint32_t TBitmap::PixelValue(int x, int y) const {
 }
 
 void TBitmap::SetPixelValue(int x, int y, std::uint32_t value) {
-  write(TileRowForWrite(x / kTile, y), x % kTile, bpp_, value & ValueMask());
+  NoteWritten(x, y, x + 1, y + 1);
+  write(TileRowUnnoted(x / kTile, y), x % kTile, bpp_, value & ValueMask());
 }
 
 TColor TBitmap::PixelColor(int x, int y) const {
@@ -247,7 +263,8 @@ void TBitmap::FillSpan(int y, int x0, int x1, std::uint32_t value, TRop2 rop) {
     const int base = tx * kTile;
     const int a = std::max(x0, base) - base;
     const int b = std::min(x1, base + kTile) - base;
-    spanInRow(TileRowForWrite(tx, y), a, b, bpp_, value, rop, ValueMask());
+    NoteWritten(base + a, y, base + b, y + 1);
+    spanInRow(TileRowUnnoted(tx, y), a, b, bpp_, value, rop, ValueMask());
   }
 }
 
@@ -270,9 +287,38 @@ void TBitmap::WriteRow(int y, const std::uint8_t* src) {
   std::size_t done = 0;
   for (int tx = 0; tx < tilesX_; ++tx) {
     const std::size_t n = std::min(per, total - done);
-    std::memcpy(TileRowForWrite(tx, y), src + done, n);
+    NoteWritten(tx * kTile, y, (tx + 1) * kTile, y + 1);
+    std::memcpy(TileRowUnnoted(tx, y), src + done, n);
     done += n;
   }
+}
+
+bool TBitmap::TakeWritten(std::vector<TRect>& areas) {
+  areas.clear();
+  if (allWritten_) {
+    allWritten_ = false;
+    writes_.assign(static_cast<std::size_t>(tilesX_) * tilesY_, TileWrites{});
+    writtenTiles_.clear();
+    return true;
+  }
+  std::sort(writtenTiles_.begin(), writtenTiles_.end());
+  for (const std::uint32_t index : writtenTiles_) {
+    const TileWrites w = std::exchange(writes_[index], TileWrites{});
+    const int tx = static_cast<int>(index % tilesX_), ty = static_cast<int>(index / tilesX_);
+    const TRect r{tx * kTile + w.x0, ty * kTile + w.y0, std::min(width_, tx * kTile + w.x1),
+                  std::min(height_, ty * kTile + w.y1)};
+    // A run of tiles whose writes meet at the edges becomes one area.
+    TRect* last = areas.empty() ? nullptr : &areas.back();
+    if (last && last->Right == r.Left && r.Left % kTile == 0 && last->Top / kTile == ty) {
+      last->Top = std::min(last->Top, r.Top);
+      last->Bottom = std::max(last->Bottom, r.Bottom);
+      last->Right = r.Right;
+    } else {
+      areas.push_back(r);
+    }
+  }
+  writtenTiles_.clear();
+  return false;
 }
 
 bool TBitmap::SharesPixelsWith(const TBitmap& other) const {

@@ -9,6 +9,7 @@
 // touches, and a new single-colour bitmap costs one tile.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -100,18 +101,59 @@ class TBitmap {
 
   // Direct tile access for the rasterisers' fast paths. A tile row holds
   // kTile pixels (TileRowBytes() bytes) of tile column tx; pixels past the
-  // bitmap's right edge are padding.
+  // bitmap's right edge are padding. The rows below row y in the same tile
+  // follow TileRowBytes() apart, and the writer may reach them through the
+  // pointer too: TileRowForWrite notes the tile's rows from y to its bottom
+  // as written.
   int TileColumns() const { return tilesX_; }
   std::size_t TileRowBytes() const { return static_cast<std::size_t>(kTile) * bpp_ / 8; }
   const std::uint8_t* TileRow(int tx, int y) const {
     return TileAt(tx, y)->data.get() + RowOffset(y);
   }
   std::uint8_t* TileRowForWrite(int tx, int y) {
+    NoteWritten(tx * kTile, y, (tx + 1) * kTile, (y / kTile + 1) * kTile);
+    return TileRowUnnoted(tx, y);
+  }
+  // The same, noting nothing: for a writer that notes exactly what it
+  // writes itself, through NoteWritten.
+  std::uint8_t* TileRowUnnoted(int tx, int y) {
     Tile* tile = TileAt(tx, y).get();
     // Unshared table and tile: the common case while drawing.
     if (table_.use_count() != 1 || TileAt(tx, y).use_count() != 1) tile = &WritableTile(tx, y / kTile);
     return tile->data.get() + RowOffset(y);
   }
+
+  // The record of written pixels, kept for a view that shows the bitmap and
+  // wants to bring only what changed up to date. Every write of this class
+  // notes itself; a new size, format or content (Assign, Fill) counts as
+  // changing every pixel, except that an Assign between bitmaps of one
+  // size and format notes just the tiles whose storage differs, so an undo
+  // costs the view what the undone stroke touched.
+  //
+  // Notes the pixels x0 <= x < x1, y0 <= y < y1, which lie in one tile.
+  void NoteWritten(int x0, int y0, int x1, int y1) {
+    if (allWritten_) return;
+    const std::size_t index = static_cast<std::size_t>(y0 / kTile) * tilesX_ + x0 / kTile;
+    const int bx = x0 / kTile * kTile, by = y0 / kTile * kTile;
+    TileWrites& w = writes_[index];
+    const TileWrites in{static_cast<std::uint8_t>(x0 - bx), static_cast<std::uint8_t>(y0 - by),
+                        static_cast<std::uint8_t>(x1 - bx), static_cast<std::uint8_t>(y1 - by)};
+    if (w.x1 == 0) {
+      w = in;
+      writtenTiles_.push_back(static_cast<std::uint32_t>(index));
+      return;
+    }
+    w.x0 = std::min(w.x0, in.x0);
+    w.y0 = std::min(w.y0, in.y0);
+    w.x1 = std::max(w.x1, in.x1);
+    w.y1 = std::max(w.y1, in.y1);
+  }
+  // Hands the record over and starts a new one. True: every pixel counts as
+  // written. False: the written pixels lie in `areas` (in bitmap pixels,
+  // within the bitmap, in rows of tiles from the top, left to right), each
+  // the bounds of the writes in one tile or in a run of tiles side by side
+  // whose writes meet at the tiles' edges.
+  bool TakeWritten(std::vector<TRect>& areas);
 
   // Whole tiles, for fills of large one-colour areas: tile (tx, ty) gets new
   // storage whose every pixel is `value` (the old pixels are not copied), or
@@ -146,6 +188,15 @@ class TBitmap {
   Tile& WritableTile(int tx, int ty);
   void Reallocate(std::uint32_t value);
 
+  // The written part of one tile, in its own pixels; x1 == 0: none.
+  struct TileWrites {
+    std::uint8_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  void NoteAllWritten() {
+    allWritten_ = true;
+    writtenTiles_.clear();
+  }
+
   int width_ = 0;
   int height_ = 0;
   int bpp_ = 24;
@@ -156,4 +207,7 @@ class TBitmap {
   bool os2_ = false;
   std::shared_ptr<TileTable> table_;
   std::unique_ptr<TCanvas> canvas_;
+  bool allWritten_ = true;
+  std::vector<TileWrites> writes_;  // per tile, while !allWritten_
+  std::vector<std::uint32_t> writtenTiles_;
 };

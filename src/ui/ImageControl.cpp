@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,17 +26,23 @@ bool mapButton(Qt::MouseButton b, TMouseButton& out) {
   }
 }
 
-// Tiles whose bytes Qt can show as they are, without conversion on our side.
-QImage::Format directFormat(const TBitmap& b) {
-  if (b.BitsPerPixel() == 24) return QImage::Format_BGR888;
-  if (b.BitsPerPixel() == 32 && !b.Masks().present()) return QImage::Format_RGB32;
-  return QImage::Format_Invalid;
-}
+// Plain 32-bit tiles are in the surface's own format already (its top byte
+// unused); everything else is shown from converted copies.
+bool shownDirectly(const TBitmap& b) { return b.BitsPerPixel() == 32 && !b.Masks().present(); }
 
-// One tile's part (x0..x1, y0..y1 in picture pixels, all inside one tile)
-// converted pixel by pixel, for the formats that need it.
-QImage convertPart(const TBitmap& b, int x0, int y0, int x1, int y1) {
-  QImage img(x1 - x0, y1 - y0, QImage::Format_RGB32);
+// Columns x0..x1 of rows y0..y1 of one tile (in the tile's own pixels)
+// converted into the same pixels of its shown copy.
+void convertTile(const TBitmap& b, int tx, int ty, int x0, int y0, int x1, int y1, QImage& out) {
+  constexpr int T = TBitmap::kTile;
+  y1 = std::min(y1, b.Height() - ty * T);
+  if (b.BitsPerPixel() == 24) {
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* in = b.TileRow(tx, ty * T + y) + 3 * x0;
+      QRgb* px = reinterpret_cast<QRgb*>(out.scanLine(y));
+      for (int x = x0; x < x1; ++x, in += 3) px[x] = 0xFF000000u | in[0] | (in[1] << 8) | (in[2] << 16);
+    }
+    return;
+  }
   std::vector<QRgb> table;
   if (b.BitsPerPixel() <= 8) {
     table.resize(std::size_t{1} << b.BitsPerPixel());
@@ -44,19 +51,19 @@ QImage convertPart(const TBitmap& b, int x0, int y0, int x1, int y1) {
       table[i] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
     }
   }
+  const int xEnd = std::min(x1, b.Width() - tx * T);
   for (int y = y0; y < y1; ++y) {
-    QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y - y0));
-    for (int x = x0; x < x1; ++x) {
-      const std::uint32_t v = b.PixelValue(x, y);
+    QRgb* px = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = x0; x < xEnd; ++x) {
+      const std::uint32_t v = b.PixelValue(tx * T + x, ty * T + y);
       if (!table.empty()) {
-        out[x - x0] = table[v];
+        px[x] = table[v];
       } else {
         const TColor c = b.ValueToColor(v);
-        out[x - x0] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
+        px[x] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
       }
     }
   }
-  return img;
 }
 }  // namespace
 
@@ -64,6 +71,9 @@ ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::CrossCursor);
+  // The surface paints every pixel it is asked for, so nothing behind it
+  // needs painting first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 ImageControl::~ImageControl() = default;
@@ -77,36 +87,94 @@ TCanvas& ImageControl::Canvas() { return Bitmap().Canvas(); }
 
 void ImageControl::setBitmap(std::unique_ptr<TBitmap> bitmap) {
   bitmap_ = std::move(bitmap);
+  shown_.clear();
   if (bitmap_) resize(bitmap_->Width(), bitmap_->Height());
   update();
 }
 
-// Only the exposed part of the picture is read, tile by tile, straight from
-// the bitmap's storage: nothing is kept in sync with the bitmap between paints.
-void ImageControl::paintEvent(QPaintEvent* event) {
-  if (!bitmap_ || bitmap_->Empty()) return;
-  const TBitmap& b = *bitmap_;
-  const QRect area = event->rect() & QRect(0, 0, b.Width(), b.Height());
-  if (area.isEmpty()) return;
-  QPainter painter(this);
-  const QImage::Format format = directFormat(b);
+// The record is taken after the drawing handler has finished (an error in
+// the middle of a figure leaves what it drew recorded too), before the
+// repaint that Qt runs at a lower priority than queued calls.
+void ImageControl::changed() {
+  if (takePending_) return;
+  takePending_ = true;
+  QMetaObject::invokeMethod(this, &ImageControl::takeWritten, Qt::QueuedConnection);
+}
+
+void ImageControl::takeWritten() {
+  takePending_ = false;
+  if (!bitmap_) return;
+  std::vector<TRect> areas;
+  if (bitmap_->TakeWritten(areas)) {
+    shown_.clear();
+    update();
+    return;
+  }
+  if (areas.empty()) return;
   constexpr int T = TBitmap::kTile;
-  for (int ty = area.top() / T; ty * T <= area.bottom(); ++ty) {
-    for (int tx = area.left() / T; tx * T <= area.right(); ++tx) {
-      const QRect part = area & QRect(tx * T, ty * T, T, T);
-      if (part.isEmpty()) continue;
-      if (format != QImage::Format_Invalid) {
-        const QImage tile(b.TileRow(tx, ty * T), T, std::min(T, b.Height() - ty * T),
-                          static_cast<qsizetype>(b.TileRowBytes()), format);
-        painter.drawImage(part.topLeft(), tile, part.translated(-tx * T, -ty * T));
-      } else {
-        painter.drawImage(part.topLeft(),
-                          convertPart(b, part.left(), part.top(), part.right() + 1, part.bottom() + 1));
+  const bool direct = shownDirectly(*bitmap_);
+  QRegion region;
+  for (const TRect& a : areas) {
+    if (!direct && !shown_.empty()) {
+      for (int ty = a.Top / T; ty * T < a.Bottom; ++ty) {
+        for (int tx = a.Left / T; tx * T < a.Right; ++tx) {
+          QImage& tile = shown_[static_cast<std::size_t>(ty) * bitmap_->TileColumns() + tx];
+          if (tile.isNull()) continue;  // made from the bitmap when first painted
+          convertTile(*bitmap_, tx, ty, std::max(a.Left - tx * T, 0), std::max(a.Top - ty * T, 0),
+                      std::min(a.Right - tx * T, T), std::min(a.Bottom - ty * T, T), tile);
+        }
+      }
+    }
+    region += QRect(a.Left, a.Top, a.Right - a.Left, a.Bottom - a.Top);
+  }
+  update(region);
+}
+
+const QImage& ImageControl::shownTile(int tx, int ty) {
+  constexpr int T = TBitmap::kTile;
+  const std::size_t tilesY = static_cast<std::size_t>(bitmap_->Height() + T - 1) / T;
+  if (shown_.empty()) shown_.resize(static_cast<std::size_t>(bitmap_->TileColumns()) * tilesY);
+  QImage& tile = shown_[static_cast<std::size_t>(ty) * bitmap_->TileColumns() + tx];
+  if (tile.isNull()) {
+    // Without memory for it the part stays unpainted, and is tried again at the next paint.
+    tile = QImage(T, T, QImage::Format_RGB32);
+    if (!tile.isNull()) convertTile(*bitmap_, tx, ty, 0, 0, T, T, tile);
+  }
+  return tile;
+}
+
+// Only the parts of the picture Qt asks for are painted, tile by tile, from
+// the bitmap's storage or the tiles' shown copies.
+void ImageControl::paintEvent(QPaintEvent* event) {
+  // A paint that comes before the queued take (a grab) shows the bitmap as it is now.
+  if (takePending_) takeWritten();
+  const QRect picture = bitmap_ ? QRect(0, 0, bitmap_->Width(), bitmap_->Height()) : QRect();
+  QPainter painter(this);
+  // The surface is as large as its picture; should it ever be larger, the
+  // rest shows the window's colour.
+  for (const QRect& rest : event->region().subtracted(picture)) painter.fillRect(rest, palette().window());
+  if (picture.isEmpty()) return;
+  const TBitmap& b = *bitmap_;
+  const bool direct = shownDirectly(b);
+  constexpr int T = TBitmap::kTile;
+  for (const QRect& rect : event->region()) {
+    const QRect area = rect & picture;
+    if (area.isEmpty()) continue;
+    for (int ty = area.top() / T; ty * T <= area.bottom(); ++ty) {
+      for (int tx = area.left() / T; tx * T <= area.right(); ++tx) {
+        const QRect part = area & QRect(tx * T, ty * T, T, T);
+        if (part.isEmpty()) continue;
+        if (direct) {
+          const QImage tile(b.TileRow(tx, ty * T), T, std::min(T, b.Height() - ty * T),
+                            static_cast<qsizetype>(b.TileRowBytes()), QImage::Format_RGB32);
+          painter.drawImage(part.topLeft(), tile, part.translated(-tx * T, -ty * T));
+        } else {
+          painter.drawImage(part.topLeft(), shownTile(tx, ty), part.translated(-tx * T, -ty * T));
+        }
       }
     }
   }
 }
-
 void ImageControl::press(QMouseEvent* event, bool armsClick) {
   TMouseButton button;
   if (!mapButton(event->button(), button)) return;

@@ -14,9 +14,11 @@
 //   brings no click.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TBitmap;
 class TCanvas;
@@ -38,8 +40,10 @@ class ImageControl : public QWidget {
   // Replaces the picture by another bitmap object (with a canvas of its own)
   // and takes that bitmap's size.
   void setBitmap(std::unique_ptr<TBitmap> bitmap);
-  // Schedules a repaint after the bitmap has been drawn on.
-  void changed() { update(); }
+  // Schedules a repaint of what has been drawn on the bitmap: the areas
+  // its record of written pixels names, taken once the handler that draws
+  // has run to its end.
+  void changed();
 
   // The event handlers; each is entered through the error guard.
   std::function<void(TMouseButton, int, int)> onMouseDown;
@@ -56,8 +60,18 @@ class ImageControl : public QWidget {
 
  private:
   void press(QMouseEvent* event, bool armsClick);
+  // Brings the shown copies up to date with the bitmap's record of written
+  // pixels and asks for a repaint of just those pixels.
+  void takeWritten();
+  // Tile i in the window surface's own pixel format, made on first use.
+  const QImage& shownTile(int tx, int ty);
 
   std::unique_ptr<TBitmap> bitmap_;
+  // Pictures of other formats than plain 32 bits are painted from copies of
+  // their tiles in the surface's format, so that a paint converts nothing;
+  // only tiles that have been painted have one (a null image otherwise).
+  std::vector<QImage> shown_;
+  bool takePending_ = false;
   // Set by a left press, taken by the left release: that release clicks.
   bool clickArmed_ = false;
 };
