@@ -1,0 +1,225 @@
+// What the window shows is the picture: after random runs of strokes,
+// previews, undos, pastes, selections and opened files, every pixel of the
+// drawing surface that the window shows, read back from the window's
+// backing store (the offscreen platform keeps it as an image), equals the
+// picture's pixel. The surface repaints only what the drawing touched, so a
+// write left out of that record would leave a stale pixel here.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "picture/TPicture.h"
+#include "ui/PictureDialog.h"
+
+namespace {
+
+// The surface's pixels as the window's backing store holds them, compared
+// with the picture over the part of the surface the window shows.
+::testing::AssertionResult showsPicture(Tfrmpikolor& w) {
+  QApplication::processEvents();
+  QApplication::processEvents();
+  const QImage shown = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const TBitmap& picture = w.imgkresleni->Bitmap();
+  // Controls made after the surface (the status bar) or raised above it
+  // (the tool bar) cover parts of it.
+  QRegion visible = w.imgkresleni->visibleRegion() & QRect(0, 0, picture.Width(), picture.Height());
+  const QObjectList& siblings = w.imgkresleni->parentWidget()->children();
+  for (qsizetype i = siblings.indexOf(w.imgkresleni) + 1; i < siblings.size(); ++i) {
+    const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+    if (above && above->isVisible()) visible -= above->geometry().translated(-w.imgkresleni->pos());
+  }
+  if (shown.isNull()) return ::testing::AssertionFailure() << "no backing store to read";
+  const QPoint origin = w.imgkresleni->mapTo(&w, QPoint(0, 0));
+  for (const QRect& r : visible) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(shown.constScanLine(origin.y() + y));
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QRgb s = line[origin.x() + x];
+        const TColor want = picture.PixelColor(x, y);
+        if (rgbColor(qRed(s), qGreen(s), qBlue(s)) != want) {
+          return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") shows " << std::hex
+                                               << (s & 0xFFFFFF) << ", the picture has colour " << want;
+        }
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A picture whose neighbouring pixels differ, so a tile shown shifted shows.
+std::string savedPattern(const QTemporaryDir& dir, const char* name, int width, int height, int bpp) {
+  TBitmap b(width, height, bpp);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) b.SetPixelValue(x, y, b.ColorToValue(rgbColor(x * 5 + y, y * 3, x ^ y)));
+  }
+  const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
+  savePictureFile(b, path);
+  return path;
+}
+
+class RepaintTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_TRUE(dir.isValid());
+    files = {savedPattern(dir, "wide24.bmp", 900, 640, 24), savedPattern(dir, "small32.bmp", 300, 200, 32),
+             PIKOLOR_TEST_DATA "/bmpsuite/g/pal4.bmp", PIKOLOR_TEST_DATA "/bmpsuite/g/pal8.bmp",
+             PIKOLOR_TEST_DATA "/bmpsuite/g/rgb16.bmp", PIKOLOR_TEST_DATA "/bmpsuite/g/rgb32bf.bmp"};
+  }
+  void TearDown() override {
+    TPictureDialog::setExecuteHook({});
+    WindowTest::TearDown();
+  }
+
+  // A point mostly on the picture, sometimes just off it.
+  QPoint somewhere() {
+    const TBitmap& b = picture();
+    std::uniform_int_distribution<int> x(-20, b.Width() + 20), y(-20, b.Height() + 20);
+    return {x(random), y(random)};
+  }
+  bool chance(int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; }
+  int upTo(int n) { return std::uniform_int_distribution<int>(0, n)(random); }
+
+  // Moves through a few points, looking at the window now and then on the
+  // way, as the window is repainted while a person drags.
+  void wander(int moves) {
+    for (int i = 0; i < moves; ++i) {
+      const QPoint p = somewhere();
+      move(p.x(), p.y());
+      if (chance(40)) check("a move");
+    }
+  }
+
+  void check(const char* after) {
+    ++checks;
+    ASSERT_TRUE(showsPicture(*w)) << "after " << after << "; the steps so far: " << log.str();
+  }
+
+  void step() {
+    QToolButton* tools[] = {w->tlbtuzka, w->tlbusecka, w->tlbelipsa, w->tlbobdelnik, w->tlbvypln, w->tlbguma};
+    switch (upTo(7)) {
+      case 0:
+      case 1: {  // a stroke with the current tool
+        const QPoint from = somewhere(), to = somewhere();
+        log << "drag(" << from.x() << "," << from.y() << ") ";
+        press(from.x(), from.y());
+        wander(upTo(5));
+        release(to.x(), to.y());
+        return check("a drag");
+      }
+      case 2:
+        log << "tool ";
+        tools[upTo(5)]->click();
+        // Thin pens take the rasterisers' fast paths.
+        w->tbpero->setValue(chance(50) ? upTo(1) : upTo(15));
+        return;
+      case 3:
+        log << "undo ";
+        w->menuzpet->trigger();
+        return check("an undo");
+      case 4: {  // a paste moved about and placed, or cancelled
+        QImage clip(1 + upTo(150), 1 + upTo(120), QImage::Format_RGB32);
+        clip.fill(qRgb(upTo(255), upTo(255), upTo(255)));
+        QGuiApplication::clipboard()->setImage(clip, QClipboard::Clipboard);
+        log << "paste ";
+        w->menuvloz->trigger();
+        wander(1 + upTo(4));
+        const QPoint at = somewhere();
+        move(at.x(), at.y());
+        if (chance(70)) {
+          press(at.x(), at.y());
+          release(at.x(), at.y());
+        } else {
+          w->tlbzrusvyber->click();
+        }
+        return check("a paste");
+      }
+      case 5: {  // a selection, copied or cancelled
+        log << "select ";
+        w->menuvyber->trigger();
+        const QPoint from = somewhere(), to = somewhere();
+        press(from.x(), from.y());
+        wander(upTo(3));
+        release(to.x(), to.y());
+        check("a selection");
+        (chance(50) ? w->tlbkopiruj : w->tlbzrusvyber)->click();
+        return check("a copy or a cancel");
+      }
+      default: {
+        const std::string& file = files[static_cast<std::size_t>(upTo(static_cast<int>(files.size()) - 1))];
+        log << "open(" << file.substr(file.rfind('/') + 1) << ") ";
+        TPictureDialog::setExecuteHook([file](QFileDialog& d) {
+          d.selectFile(QString::fromStdString(file));
+          static_cast<QDialog&>(d).accept();  // as the Open button does
+        });
+        w->menuotevri->trigger();
+        return check("an open");
+      }
+    }
+  }
+
+  QTemporaryDir dir;
+  std::vector<std::string> files;
+  std::mt19937 random;
+  std::ostringstream log;
+  int checks = 0;
+};
+
+}  // namespace
+
+TEST_F(RepaintTest, WindowShowsEveryPixelOfThePictureAfterRandomEditing) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    restart();
+    random.seed(seed);
+    log.str("");
+    log << "seed " << seed << ": ";
+    ASSERT_TRUE(showsPicture(*w)) << "at start";
+    for (int i = 0; i < 60 && !HasFatalFailure(); ++i) step();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+  }
+  EXPECT_GT(checks, 100);
+}
+
+// Every tool's previews and strokes, thin and wide, on pictures of every
+// kind of storage: looked at after every move of a drag.
+TEST_F(RepaintTest, EveryMoveOfEveryToolShowsOnEveryKindOfPicture) {
+  for (const std::string& file : files) {
+    for (QToolButton* tool : {w->tlbtuzka, w->tlbusecka, w->tlbelipsa, w->tlbobdelnik, w->tlbvypln, w->tlbguma}) {
+      for (int width : {1, 6}) {
+        TPictureDialog::setExecuteHook([file](QFileDialog& d) {
+          d.selectFile(QString::fromStdString(file));
+          static_cast<QDialog&>(d).accept();
+        });
+        w->menuotevri->trigger();
+        tool->click();
+        w->tbpero->setValue(width);
+        log.str("");
+        log << file.substr(file.rfind('/') + 1) << ", " << tool->toolTip().toStdString() << ", width " << width
+            << ": ";
+        press(5, 7);
+        for (const QPoint& p : {QPoint(40, 30), QPoint(90, 60), QPoint(70, 20), QPoint(-10, 50), QPoint(120, 70)}) {
+          log << "(" << p.x() << "," << p.y() << ") ";
+          move(p.x(), p.y());
+          check("a move");
+        }
+        release(100, 64);
+        check("the release");
+        w->menuzpet->trigger();
+        check("the undo");
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
