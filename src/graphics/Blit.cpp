@@ -183,7 +183,8 @@ void copyBlockBytes(const TBitmap& src, const AxisMap& rows, int sx0, int count,
       const std::size_t firstBytes = static_cast<std::size_t>(m - a) * bytes;
       const std::size_t secondBytes = static_cast<std::size_t>(b - m) * bytes;
       const std::size_t from = static_cast<std::size_t>(sa - stx * kTile) * bytes;
-      std::uint8_t* out = dst.TileRowForWrite(tx, dyTop) + static_cast<std::size_t>(a - tx * kTile) * bytes;
+      dst.NoteWritten(a, dyTop, b, dyTop + (r1 - r0));
+      std::uint8_t* out = dst.TileRowUnnoted(tx, dyTop) + static_cast<std::size_t>(a - tx * kTile) * bytes;
       for (int r = r0; r < r1; ++r, out += rowBytes) {
         const int sy = rows.src[static_cast<std::size_t>(r)];
         std::memcpy(out, src.TileRow(stx, sy) + from, firstBytes);

@@ -283,8 +283,11 @@ class DirectPixels {
     std::uint8_t* p = nullptr;
     std::uint32_t pos = 0;
     // An image runs monotonically in x and in y, so the pixels it puts in a
-    // tile lie in the box of the first and the last of them: that box is
-    // noted as written when the image leaves the tile, and at its end.
+    // tile lie in the box of the first and the last of them. Such boxes are
+    // noted as written for pieces of a few pixels (so that they hold little
+    // else), when the image leaves the tile, and at its end.
+    constexpr int kPiece = 8;
+    int pieceLeft = kPiece;
     constexpr std::uint32_t kNone = ~0u;
     std::uint32_t entry = kNone;  // the first pixel's position in this tile
     auto noteTile = [&] {
@@ -350,6 +353,11 @@ class DirectPixels {
               word ^= k;
             }
             std::memcpy(p, &word, 4);
+          }
+          if (--pieceLeft == 0) {
+            noteTile();
+            entry = pos;
+            pieceLeft = kPiece;
           }
         }
       }

@@ -293,29 +293,25 @@ void TBitmap::WriteRow(int y, const std::uint8_t* src) {
   }
 }
 
-bool TBitmap::TakeWritten(std::vector<TRect>& areas) {
-  areas.clear();
+bool TBitmap::TakeWritten(std::vector<TRect>& bounds, std::vector<RowSpan>* rows) {
+  bounds.clear();
+  if (rows) rows->clear();
   if (allWritten_) {
     allWritten_ = false;
-    writes_.assign(static_cast<std::size_t>(tilesX_) * tilesY_, TileWrites{});
+    const std::size_t tiles = static_cast<std::size_t>(tilesX_) * tilesY_;
+    written_.assign(tiles * kTile, RowSpan{});
+    writtenBounds_.assign(tiles, TileBounds{});
     writtenTiles_.clear();
     return true;
   }
   std::sort(writtenTiles_.begin(), writtenTiles_.end());
   for (const std::uint32_t index : writtenTiles_) {
-    const TileWrites w = std::exchange(writes_[index], TileWrites{});
-    const int tx = static_cast<int>(index % tilesX_), ty = static_cast<int>(index / tilesX_);
-    const TRect r{tx * kTile + w.x0, ty * kTile + w.y0, std::min(width_, tx * kTile + w.x1),
-                  std::min(height_, ty * kTile + w.y1)};
-    // A run of tiles whose writes meet at the edges becomes one area.
-    TRect* last = areas.empty() ? nullptr : &areas.back();
-    if (last && last->Right == r.Left && r.Left % kTile == 0 && last->Top / kTile == ty) {
-      last->Top = std::min(last->Top, r.Top);
-      last->Bottom = std::max(last->Bottom, r.Bottom);
-      last->Right = r.Right;
-    } else {
-      areas.push_back(r);
-    }
+    const TileBounds b = std::exchange(writtenBounds_[index], TileBounds{});
+    const int left = static_cast<int>(index % tilesX_) * kTile, top = static_cast<int>(index / tilesX_) * kTile;
+    bounds.push_back({left + b.x0, top + b.y0, std::min(width_, left + b.x1), std::min(height_, top + b.y1)});
+    RowSpan* tileRows = &written_[static_cast<std::size_t>(index) * kTile];
+    if (rows) rows->insert(rows->end(), tileRows, tileRows + kTile);
+    std::fill(tileRows + b.y0, tileRows + b.y1, RowSpan{});
   }
   writtenTiles_.clear();
   return false;

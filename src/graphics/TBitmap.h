@@ -102,16 +102,16 @@ class TBitmap {
   // Direct tile access for the rasterisers' fast paths. A tile row holds
   // kTile pixels (TileRowBytes() bytes) of tile column tx; pixels past the
   // bitmap's right edge are padding. The rows below row y in the same tile
-  // follow TileRowBytes() apart, and the writer may reach them through the
-  // pointer too: TileRowForWrite notes the tile's rows from y to its bottom
-  // as written.
+  // follow TileRowBytes() apart. TileRowForWrite notes the tile's row y as
+  // written; a writer that reaches other rows through the pointer notes
+  // them itself.
   int TileColumns() const { return tilesX_; }
   std::size_t TileRowBytes() const { return static_cast<std::size_t>(kTile) * bpp_ / 8; }
   const std::uint8_t* TileRow(int tx, int y) const {
     return TileAt(tx, y)->data.get() + RowOffset(y);
   }
   std::uint8_t* TileRowForWrite(int tx, int y) {
-    NoteWritten(tx * kTile, y, (tx + 1) * kTile, (y / kTile + 1) * kTile);
+    NoteWritten(tx * kTile, y, (tx + 1) * kTile, y + 1);
     return TileRowUnnoted(tx, y);
   }
   // The same, noting nothing: for a writer that notes exactly what it
@@ -135,25 +135,38 @@ class TBitmap {
     if (allWritten_) return;
     const std::size_t index = static_cast<std::size_t>(y0 / kTile) * tilesX_ + x0 / kTile;
     const int bx = x0 / kTile * kTile, by = y0 / kTile * kTile;
-    TileWrites& w = writes_[index];
-    const TileWrites in{static_cast<std::uint8_t>(x0 - bx), static_cast<std::uint8_t>(y0 - by),
-                        static_cast<std::uint8_t>(x1 - bx), static_cast<std::uint8_t>(y1 - by)};
-    if (w.x1 == 0) {
-      w = in;
+    const auto a = static_cast<std::uint8_t>(x0 - bx), b = static_cast<std::uint8_t>(x1 - bx);
+    const auto top = static_cast<std::uint8_t>(y0 - by), bottom = static_cast<std::uint8_t>(y1 - by);
+    TileBounds& bounds = writtenBounds_[index];
+    if (bounds.x1 == 0) {
+      bounds = {a, top, b, bottom};
       writtenTiles_.push_back(static_cast<std::uint32_t>(index));
-      return;
+    } else {
+      bounds.x0 = std::min(bounds.x0, a);
+      bounds.y0 = std::min(bounds.y0, top);
+      bounds.x1 = std::max(bounds.x1, b);
+      bounds.y1 = std::max(bounds.y1, bottom);
     }
-    w.x0 = std::min(w.x0, in.x0);
-    w.y0 = std::min(w.y0, in.y0);
-    w.x1 = std::max(w.x1, in.x1);
-    w.y1 = std::max(w.y1, in.y1);
+    RowSpan* span = &written_[index * kTile + static_cast<std::size_t>(y0 - by)];
+    for (int y = y0; y < y1; ++y, ++span) {
+      if (span->x1 == 0) {
+        *span = {a, b};
+      } else {
+        span->x0 = std::min(span->x0, a);
+        span->x1 = std::max(span->x1, b);
+      }
+    }
   }
   // Hands the record over and starts a new one. True: every pixel counts as
-  // written. False: the written pixels lie in `areas` (in bitmap pixels,
-  // within the bitmap, in rows of tiles from the top, left to right), each
-  // the bounds of the writes in one tile or in a run of tiles side by side
-  // whose writes meet at the tiles' edges.
-  bool TakeWritten(std::vector<TRect>& areas);
+  // written. False: `bounds` holds, for each written tile (in rows of tiles
+  // from the top, left to right), the bounds of its writes, in bitmap
+  // pixels within the bitmap; with `rows`, kTile entries per written tile
+  // follow there, in the same order: the written columns of each of the
+  // tile's rows, in the tile's own pixels.
+  struct RowSpan {
+    std::uint8_t x0 = 0, x1 = 0;  // x1 == 0: none
+  };
+  bool TakeWritten(std::vector<TRect>& bounds, std::vector<RowSpan>* rows = nullptr);
 
   // Whole tiles, for fills of large one-colour areas: tile (tx, ty) gets new
   // storage whose every pixel is `value` (the old pixels are not copied), or
@@ -188,8 +201,8 @@ class TBitmap {
   Tile& WritableTile(int tx, int ty);
   void Reallocate(std::uint32_t value);
 
-  // The written part of one tile, in its own pixels; x1 == 0: none.
-  struct TileWrites {
+  // The bounds of a tile's writes in its own pixels; x1 == 0: none.
+  struct TileBounds {
     std::uint8_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   };
   void NoteAllWritten() {
@@ -208,6 +221,7 @@ class TBitmap {
   std::shared_ptr<TileTable> table_;
   std::unique_ptr<TCanvas> canvas_;
   bool allWritten_ = true;
-  std::vector<TileWrites> writes_;  // per tile, while !allWritten_
+  std::vector<RowSpan> written_;      // per tile row, kTile per tile, while !allWritten_
+  std::vector<TileBounds> writtenBounds_;  // per tile
   std::vector<std::uint32_t> writtenTiles_;
 };

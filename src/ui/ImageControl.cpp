@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "graphics/TBitmap.h"
@@ -35,11 +36,21 @@ bool shownDirectly(const TBitmap& b) { return b.BitsPerPixel() == 32 && !b.Masks
 void convertTile(const TBitmap& b, int tx, int ty, int x0, int y0, int x1, int y1, QImage& out) {
   constexpr int T = TBitmap::kTile;
   y1 = std::min(y1, b.Height() - ty * T);
+  // Asked for once: each scanLine() call checks whether the image is shared.
+  std::uint8_t* const bits = out.bits();
+  const auto line = [&](int y) { return reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * out.bytesPerLine()); };
   if (b.BitsPerPixel() == 24) {
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* in = b.TileRow(tx, ty * T + y) + 3 * x0;
-      QRgb* px = reinterpret_cast<QRgb*>(out.scanLine(y));
-      for (int x = x0; x < x1; ++x, in += 3) px[x] = 0xFF000000u | in[0] | (in[1] << 8) | (in[2] << 16);
+      QRgb* px = line(y);
+      // Four bytes read for each pixel's three, but for the row's last.
+      int x = x0;
+      for (; x + 1 < x1; ++x, in += 3) {
+        std::uint32_t v;
+        std::memcpy(&v, in, 4);
+        px[x] = 0xFF000000u | v;
+      }
+      if (x < x1) px[x] = 0xFF000000u | in[0] | (in[1] << 8) | (in[2] << 16);
     }
     return;
   }
@@ -53,7 +64,7 @@ void convertTile(const TBitmap& b, int tx, int ty, int x0, int y0, int x1, int y
   }
   const int xEnd = std::min(x1, b.Width() - tx * T);
   for (int y = y0; y < y1; ++y) {
-    QRgb* px = reinterpret_cast<QRgb*>(out.scanLine(y));
+    QRgb* px = line(y);
     for (int x = x0; x < xEnd; ++x) {
       const std::uint32_t v = b.PixelValue(tx * T + x, ty * T + y);
       if (!table.empty()) {
@@ -104,30 +115,47 @@ void ImageControl::changed() {
 void ImageControl::takeWritten() {
   takePending_ = false;
   if (!bitmap_) return;
-  std::vector<TRect> areas;
-  if (bitmap_->TakeWritten(areas)) {
+  constexpr int T = TBitmap::kTile;
+  const bool converting = !shownDirectly(*bitmap_) && !shown_.empty();
+  std::vector<TRect> bounds;
+  std::vector<TBitmap::RowSpan> rows;
+  if (bitmap_->TakeWritten(bounds, converting ? &rows : nullptr)) {
     shown_.clear();
     update();
     return;
   }
-  if (areas.empty()) return;
-  constexpr int T = TBitmap::kTile;
-  const bool direct = shownDirectly(*bitmap_);
-  QRegion region;
-  for (const TRect& a : areas) {
-    if (!direct && !shown_.empty()) {
-      for (int ty = a.Top / T; ty * T < a.Bottom; ++ty) {
-        for (int tx = a.Left / T; tx * T < a.Right; ++tx) {
-          QImage& tile = shown_[static_cast<std::size_t>(ty) * bitmap_->TileColumns() + tx];
-          if (tile.isNull()) continue;  // made from the bitmap when first painted
-          convertTile(*bitmap_, tx, ty, std::max(a.Left - tx * T, 0), std::max(a.Top - ty * T, 0),
-                      std::min(a.Right - tx * T, T), std::min(a.Bottom - ty * T, T), tile);
-        }
+  if (converting) {
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+      const int tx = bounds[i].Left / T, ty = bounds[i].Top / T;
+      QImage& tile = shown_[static_cast<std::size_t>(ty) * bitmap_->TileColumns() + tx];
+      if (tile.isNull()) continue;  // a tile never painted gets its copy when it first is
+      const TBitmap::RowSpan* span = &rows[i * T];
+      for (int y = bounds[i].Top % T; y < bounds[i].Bottom - ty * T; ++y) {
+        if (span[y].x1 != 0) convertTile(*bitmap_, tx, ty, span[y].x0, y, span[y].x1, y + 1, tile);
       }
     }
-    region += QRect(a.Left, a.Top, a.Right - a.Left, a.Bottom - a.Top);
   }
-  update(region);
+  // The repaint asked for: the bounds of a tile's writes, or of a run of
+  // tiles in one row whose writes meet at the tiles' edges (few rectangles
+  // keep Qt's region work small; a little more is painted), and only where
+  // the window shows the surface.
+  const QRect shown = visibleRegion().boundingRect();
+  QRegion region;
+  QRect run;
+  const auto flush = [&] {
+    if (run.intersects(shown)) region += run & shown;
+  };
+  for (const TRect& a : bounds) {
+    const QRect r(a.Left, a.Top, a.Right - a.Left, a.Bottom - a.Top);
+    if (!run.isNull() && run.top() / T == r.top() / T && run.right() + 1 == r.left() && r.left() % T == 0) {
+      run = run.united(r);
+    } else {
+      flush();
+      run = r;
+    }
+  }
+  flush();
+  if (!region.isEmpty()) update(region);
 }
 
 const QImage& ImageControl::shownTile(int tx, int ty) {
