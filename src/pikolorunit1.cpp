@@ -259,6 +259,11 @@ void Tfrmpikolor::createControls() {
   for (int i = 0; i < 3; ++i) {
     auto* panel = new QLabel(texts[i], stbrkresleni);
     panel->setGeometry(left, 2, widths[i], 19);
+    // The coordinates change at every pointer move: a panel of fixed size
+    // asks for no new layout when its text changes, and one that paints its
+    // own background has nothing behind it painted again.
+    panel->setFixedSize(widths[i], 19);
+    panel->setAutoFillBackground(true);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(2);
     panel->setFocusPolicy(Qt::NoFocus);

@@ -14,7 +14,9 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -222,4 +224,47 @@ TEST_F(RepaintTest, EveryMoveOfEveryToolShowsOnEveryKindOfPicture) {
       }
     }
   }
+}
+
+namespace {
+// Counts, per widget, the paint events and the layout requests it gets.
+class EventCounter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints[watched];
+    if (event->type() == QEvent::LayoutRequest) ++layouts[watched];
+    return false;
+  }
+  std::map<QObject*, int> paints, layouts;
+};
+}  // namespace
+
+// A move over the picture changes the two coordinate panels and, during a
+// drag, the picture: nothing else is laid out or painted again.
+TEST_F(RepaintTest, AMoveRepaintsOnlyTheCoordinatePanelsAndThePicture) {
+  w->tlbelipsa->click();
+  press(100, 100);
+  move(150, 120);
+  QApplication::processEvents();
+  EventCounter counter;
+  QList<QWidget*> all = w->findChildren<QWidget*>();
+  all << w.get();
+  for (QWidget* widget : all) widget->installEventFilter(&counter);
+  move(160, 130);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  // Named by role where the window has one for them, else by class.
+  const auto name = [&](QObject* o) -> std::string {
+    if (o == w->stbrkresleniPanels[1]) return "X panel";
+    if (o == w->stbrkresleniPanels[2]) return "Y panel";
+    if (o == w->imgkresleni) return "surface";
+    if (o == w->stbrkresleni) return "status bar";
+    return o->metaObject()->className();
+  };
+  std::set<std::string> painted, laidOut;
+  for (const auto& entry : counter.paints) painted.insert(name(entry.first));
+  for (const auto& entry : counter.layouts) laidOut.insert(name(entry.first));
+  EXPECT_EQ(painted, (std::set<std::string>{"X panel", "Y panel", "surface"}));
+  EXPECT_EQ(laidOut, std::set<std::string>{});
+  release(160, 130);
 }
