@@ -36,6 +36,9 @@
 
 namespace {
 
+// Set when a handler reported an error: the run then fails, as a test.
+bool gHandlerFailed = false;
+
 enum Gesture { kWholeEllipse, kSmallEllipse, kLine, kPencil, kPaste };
 const char* const kGestureNames[] = {"WholeEllipse", "Ellipse200x150", "Line", "Pencil", "PasteOutline"};
 constexpr int kSizes[2][2] = {{809, 529}, {4000, 3000}};
@@ -115,7 +118,10 @@ void BM_Move(benchmark::State& state) {
   setErrorBoxHook({});
   state.SetLabel(std::string(kGestureNames[gesture]) + " " + std::to_string(width) + "x" + std::to_string(height) +
                  "x" + std::to_string(bpp) + (wholeRepaint ? " whole surface" : " changed only"));
-  if (errors > 0) state.SkipWithError("a handler reported an error");
+  if (errors > 0) {
+    gHandlerFailed = true;
+    state.SkipWithError("a handler reported an error");
+  }
 }
 
 void allCases(benchmark::internal::Benchmark* b) {
@@ -182,5 +188,5 @@ int main(int argc, char** argv) {
   }
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
-  return 0;
+  return gHandlerFailed ? 1 : 0;
 }
