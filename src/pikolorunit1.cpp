@@ -23,6 +23,7 @@
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "ui/ErrorBox.h"
+#include "ui/StatusPanel.h"
 
 Tfrmpikolor* frmpikolor = nullptr;
 
@@ -257,7 +258,8 @@ void Tfrmpikolor::createControls() {
   const QString texts[3] = {QStringLiteral("Pikolor verze 1.03"), QStringLiteral("X="), QStringLiteral("Y=")};
   int left = 0;
   for (int i = 0; i < 3; ++i) {
-    auto* panel = new QLabel(texts[i], stbrkresleni);
+    // The coordinate panels change at every pointer move.
+    auto* panel = i == 0 ? new QLabel(texts[i], stbrkresleni) : new StatusPanel(texts[i], stbrkresleni);
     panel->setGeometry(left, 2, widths[i], 19);
     // The coordinates change at every pointer move: a panel of fixed size
     // asks for no new layout when its text changes, and one that paints its

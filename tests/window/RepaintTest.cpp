@@ -268,3 +268,20 @@ TEST_F(RepaintTest, AMoveRepaintsOnlyTheCoordinatePanelsAndThePicture) {
   EXPECT_EQ(laidOut, std::set<std::string>{});
   release(160, 130);
 }
+
+// The coordinate panels draw their texts their own way: pixel for pixel as
+// a label of the same size, frame and font shows them.
+TEST_F(RepaintTest, CoordinatePanelsShowTheirTextsAsALabelDoes) {
+  QLabel* panel = w->stbrkresleniPanels[1];
+  QLabel label(w->stbrkresleni);
+  label.setGeometry(panel->geometry());
+  label.setFrameStyle(panel->frameStyle());
+  label.setIndent(panel->indent());
+  label.setAutoFillBackground(panel->autoFillBackground());
+  label.show();
+  for (const char* text : {"X=0", "X=-32768", "Y=527", "Y=", "X=1234567890", "Y=-1"}) {
+    panel->setText(QString::fromLatin1(text));
+    label.setText(QString::fromLatin1(text));
+    EXPECT_EQ(panel->grab().toImage(), label.grab().toImage()) << text;
+  }
+}
