@@ -258,12 +258,12 @@ void Tfrmpikolor::createControls() {
   const QString texts[3] = {QStringLiteral("Pikolor verze 1.03"), QStringLiteral("X="), QStringLiteral("Y=")};
   int left = 0;
   for (int i = 0; i < 3; ++i) {
-    // The coordinate panels change at every pointer move.
+    // The coordinates change at every pointer move: their panels draw their
+    // texts without laying them out anew; a panel of fixed size asks for no
+    // new layout when its text changes, and one that paints its own
+    // background has nothing behind it painted again.
     auto* panel = i == 0 ? new QLabel(texts[i], stbrkresleni) : new StatusPanel(texts[i], stbrkresleni);
     panel->setGeometry(left, 2, widths[i], 19);
-    // The coordinates change at every pointer move: a panel of fixed size
-    // asks for no new layout when its text changes, and one that paints its
-    // own background has nothing behind it painted again.
     panel->setFixedSize(widths[i], 19);
     panel->setAutoFillBackground(true);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);

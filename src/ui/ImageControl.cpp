@@ -31,18 +31,39 @@ bool mapButton(Qt::MouseButton b, TMouseButton& out) {
 // unused); everything else is shown from converted copies.
 bool shownDirectly(const TBitmap& b) { return b.BitsPerPixel() == 32 && !b.Masks().present(); }
 
+// A tile's shown copy, written through its pixels directly: asking the
+// image for a line each time would check each time whether it is shared.
+struct ShownPixels {
+  explicit ShownPixels(QImage& image) : bits(image.bits()), stride(image.bytesPerLine()) {}
+  QRgb* line(int y) const { return reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * stride); }
+  std::uint8_t* bits;
+  qsizetype stride;
+};
+
+// The colours of a colour table's entries; empty for the other formats.
+std::vector<QRgb> shownTable(const TBitmap& b) {
+  std::vector<QRgb> table;
+  if (b.BitsPerPixel() <= 8) {
+    table.resize(std::size_t{1} << b.BitsPerPixel());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const TColor c = b.ValueToColor(static_cast<std::uint32_t>(i));
+      table[i] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
+    }
+  }
+  return table;
+}
+
 // Columns x0..x1 of rows y0..y1 of one tile (in the tile's own pixels)
-// converted into the same pixels of its shown copy.
-void convertTile(const TBitmap& b, int tx, int ty, int x0, int y0, int x1, int y1, QImage& out) {
+// converted into the same pixels of its shown copy; `table` is the
+// bitmap's shownTable.
+void convertTile(const TBitmap& b, const std::vector<QRgb>& table, int tx, int ty, int x0, int y0, int x1, int y1,
+                 const ShownPixels& out) {
   constexpr int T = TBitmap::kTile;
   y1 = std::min(y1, b.Height() - ty * T);
-  // Asked for once: each scanLine() call checks whether the image is shared.
-  std::uint8_t* const bits = out.bits();
-  const auto line = [&](int y) { return reinterpret_cast<QRgb*>(bits + static_cast<std::size_t>(y) * out.bytesPerLine()); };
   if (b.BitsPerPixel() == 24) {
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* in = b.TileRow(tx, ty * T + y) + 3 * x0;
-      QRgb* px = line(y);
+      QRgb* px = out.line(y);
       // Four bytes read for each pixel's three, but for the row's last.
       int x = x0;
       for (; x + 1 < x1; ++x, in += 3) {
@@ -54,17 +75,9 @@ void convertTile(const TBitmap& b, int tx, int ty, int x0, int y0, int x1, int y
     }
     return;
   }
-  std::vector<QRgb> table;
-  if (b.BitsPerPixel() <= 8) {
-    table.resize(std::size_t{1} << b.BitsPerPixel());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-      const TColor c = b.ValueToColor(static_cast<std::uint32_t>(i));
-      table[i] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
-    }
-  }
   const int xEnd = std::min(x1, b.Width() - tx * T);
   for (int y = y0; y < y1; ++y) {
-    QRgb* px = line(y);
+    QRgb* px = out.line(y);
     for (int x = x0; x < xEnd; ++x) {
       const std::uint32_t v = b.PixelValue(tx * T + x, ty * T + y);
       if (!table.empty()) {
@@ -125,13 +138,15 @@ void ImageControl::takeWritten() {
     return;
   }
   if (converting) {
+    const std::vector<QRgb> table = shownTable(*bitmap_);
     for (std::size_t i = 0; i < bounds.size(); ++i) {
       const int tx = bounds[i].Left / T, ty = bounds[i].Top / T;
       QImage& tile = shown_[static_cast<std::size_t>(ty) * bitmap_->TileColumns() + tx];
       if (tile.isNull()) continue;  // a tile never painted gets its copy when it first is
+      const ShownPixels pixels(tile);
       const TBitmap::RowSpan* span = &rows[i * T];
       for (int y = bounds[i].Top % T; y < bounds[i].Bottom - ty * T; ++y) {
-        if (span[y].x1 != 0) convertTile(*bitmap_, tx, ty, span[y].x0, y, span[y].x1, y + 1, tile);
+        if (span[y].x1 != 0) convertTile(*bitmap_, table, tx, ty, span[y].x0, y, span[y].x1, y + 1, pixels);
       }
     }
   }
@@ -166,7 +181,7 @@ const QImage& ImageControl::shownTile(int tx, int ty) {
   if (tile.isNull()) {
     // Without memory for it the part stays unpainted, and is tried again at the next paint.
     tile = QImage(T, T, QImage::Format_RGB32);
-    if (!tile.isNull()) convertTile(*bitmap_, tx, ty, 0, 0, T, T, tile);
+    if (!tile.isNull()) convertTile(*bitmap_, shownTable(*bitmap_), tx, ty, 0, 0, T, T, ShownPixels(tile));
   }
   return tile;
 }
