@@ -189,8 +189,9 @@ const QImage& ImageControl::shownTile(int tx, int ty) {
 // Only the parts of the picture Qt asks for are painted, tile by tile, from
 // the bitmap's storage or the tiles' shown copies.
 void ImageControl::paintEvent(QPaintEvent* event) {
-  // A paint that comes before the queued take (a grab) shows the bitmap as it is now.
-  if (takePending_) takeWritten();
+  // A paint that comes before the queued take (a grab), or after writes
+  // that nobody reported, shows the bitmap as it is now.
+  takeWritten();
   const QRect picture = bitmap_ ? QRect(0, 0, bitmap_->Width(), bitmap_->Height()) : QRect();
   QPainter painter(this);
   // The surface is as large as its picture; should it ever be larger, the
