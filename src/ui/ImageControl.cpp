@@ -137,6 +137,7 @@ void ImageControl::takeWritten() {
     update();
     return;
   }
+  if (bounds.empty()) return;
   if (converting) {
     const std::vector<QRgb> table = shownTable(*bitmap_);
     for (std::size_t i = 0; i < bounds.size(); ++i) {
