@@ -23,12 +23,4 @@ inline std::vector<std::uint8_t> tileRowPattern(int bpp, std::uint32_t value) {
   return row;
 }
 
-// The bits of a pixel value that carry colour: the alpha byte of a plain
-// 32-bit pixel does not take part in colour comparisons.
-inline std::uint32_t colourBits(const TBitmap& bmp) {
-  if (bmp.BitsPerPixel() != 32) return bmp.ValueMask();
-  const TBitFields& m = bmp.Masks();
-  return m.present() ? (m.red | m.green | m.blue) : 0x00FFFFFFu;
-}
-
 }  // namespace blitpixels

@@ -27,7 +27,7 @@ class SurfaceRegion {
   SurfaceRegion(TBitmap& bmp, std::uint32_t target, std::uint32_t paint)
       : bmp_(bmp),
         width_(bmp.Width()),
-        mask_(blitpixels::colourBits(bmp)),
+        mask_(bmp.ColorBits()),
         target_(target & mask_),
         paint_(paint),
         targetRow_(byteSized ? blitpixels::tileRowPattern(Bpp, target_) : std::vector<std::uint8_t>{}),
@@ -69,11 +69,11 @@ class SurfaceRegion {
           i = end;
         } else {
           while (i + 8 <= end && std::memcmp(row + i * kBytes, targetRow_.data(), 8 * kBytes) == 0) i += 8;
-          while (i < end && std::memcmp(row + i * kBytes, targetRow_.data(), kBytes) == 0) ++i;
         }
-      } else {
-        while (i < end && (blitpixels::read(row, i, Bpp) & mask_) == target_) ++i;
       }
+      // Pixel by pixel, by colour: the bytes of a pixel may differ from the
+      // target's in bits that carry no colour.
+      while (i < end && (blitpixels::read(row, i, Bpp) & mask_) == target_) ++i;
       paintTileRow(tx, y, a, i);
       if (i < end) return base + i;
       x = base + end;
@@ -101,11 +101,9 @@ class SurfaceRegion {
           i = -1;
         } else {
           while (i >= 7 && std::memcmp(row + (i - 7) * kBytes, targetRow_.data(), 8 * kBytes) == 0) i -= 8;
-          while (i >= 0 && std::memcmp(row + i * kBytes, targetRow_.data(), kBytes) == 0) --i;
         }
-      } else {
-        while (i >= 0 && (blitpixels::read(row, i, Bpp) & mask_) == target_) --i;
       }
+      while (i >= 0 && (blitpixels::read(row, i, Bpp) & mask_) == target_) --i;
       paintTileRow(tx, y, i + 1, p - base + 1);
       if (i >= 0) return base + i + 1;
       x = base;
@@ -208,7 +206,7 @@ class BorderRegion {
   BorderRegion(TBitmap& bmp, std::uint32_t border, std::uint32_t paint, TRop2 rop)
       : bmp_(bmp),
         width_(bmp.Width()),
-        mask_(blitpixels::colourBits(bmp)),
+        mask_(bmp.ColorBits()),
         border_(border & mask_),
         paint_(paint),
         rop_(rop),
@@ -306,7 +304,7 @@ void surfaceFill(TBitmap& bmp, int x, int y, std::uint32_t target, std::uint32_t
 void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
   TBitmap& bmp = bitmap_;
   if (!bmp.Contains(x, y) || Brush.Style() == bsClear) return;
-  const std::uint32_t mask = blitpixels::colourBits(bmp);
+  const std::uint32_t mask = bmp.ColorBits();
   const std::uint32_t colorValue = bmp.ColorToValue(color) & mask;
   const std::uint32_t start = bmp.PixelValue(x, y) & mask;
   const std::uint32_t brush = bmp.ColorToValue(Brush.Color());
@@ -320,8 +318,8 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
     return;
   }
 
-  // Colours are compared as pixel values: a start pixel whose value is not
-  // the value of `color` fills nothing.
+  // Colours are compared as pixel values, on their colour bits: a start
+  // pixel whose value is not the value of `color` fills nothing.
   if (start != colorValue) return;
   // Every pixel of the area has the same value, so it gets the same new one.
   const std::uint32_t paint =

@@ -347,6 +347,12 @@ std::uint32_t TBitmap::ColorToValue(TColor color) const {
   return field(r, m.red) | field(g, m.green) | field(b, m.blue);
 }
 
+std::uint32_t TBitmap::ColorBits() const {
+  if (bpp_ != 16 && bpp_ != 32) return ValueMask();
+  const TBitFields m = effectiveMasks(bpp_, masks_);
+  return m.red | m.green | m.blue;
+}
+
 TColor TBitmap::ValueToColor(std::uint32_t value) const {
   if (bpp_ <= 8) {
     if (value >= palette_.size()) return clBlack;

@@ -78,6 +78,10 @@ class TBitmap {
   std::uint32_t ColorToValue(TColor color) const;
   TColor ValueToColor(std::uint32_t value) const;
   std::uint32_t ValueMask() const { return bpp_ >= 32 ? 0xFFFFFFFFu : ((1u << bpp_) - 1); }
+  // The bits of a pixel value that carry its colour, on which colours are
+  // compared: not the unused top bit of a 5-5-5 pixel nor the top byte of a
+  // plain 32-bit one, which other programs may set.
+  std::uint32_t ColorBits() const;
 
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   // Pixel values; the point must lie inside the bitmap.
