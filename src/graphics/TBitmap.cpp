@@ -120,65 +120,95 @@ TBitmap::TilePtr TBitmap::MakeTile(std::uint32_t value) const {
   return tile;
 }
 
+bool TBitmap::FitsInMemory(std::int64_t width, std::int64_t height, int bitsPerPixel) {
+  if (width <= 0 || height <= 0) return true;
+  if (width > INT32_MAX || height > INT32_MAX) return false;
+  const std::uint64_t tile = kTile;
+  const std::uint64_t tiles =
+      ((static_cast<std::uint64_t>(width) + tile - 1) / tile) * ((static_cast<std::uint64_t>(height) + tile - 1) / tile);
+  if (tiles > kMaxTiles) return false;
+  return tiles * tile * tile * static_cast<std::uint64_t>(bitsPerPixel) / 8 <= kMaxBytes;
+}
+
+// Everything is made before anything of the bitmap changes, so that a
+// failure leaves it as it was.
 void TBitmap::Reallocate(std::uint32_t value) {
-  tilesX_ = width_ > 0 && height_ > 0 ? (width_ + kTile - 1) / kTile : 0;
-  tilesY_ = width_ > 0 && height_ > 0 ? (height_ + kTile - 1) / kTile : 0;
+  if (!FitsInMemory(width_, height_, bpp_)) throw EOutOfResources();
+  const bool empty = width_ <= 0 || height_ <= 0;
+  const int tilesX = empty ? 0 : static_cast<int>((static_cast<std::int64_t>(width_) + kTile - 1) / kTile);
+  const int tilesY = empty ? 0 : static_cast<int>((static_cast<std::int64_t>(height_) + kTile - 1) / kTile);
   auto table = std::make_shared<TileTable>();
-  if (tilesX_ > 0) {
+  if (tilesX > 0) {
     TilePtr tile = MakeTile(value & ValueMask());
-    table->tiles.assign(static_cast<std::size_t>(tilesX_) * tilesY_, tile);
+    table->tiles.assign(static_cast<std::size_t>(tilesX) * tilesY, tile);
   }
+  tilesX_ = tilesX;
+  tilesY_ = tilesY;
   table_ = std::move(table);
+}
+
+void TBitmap::TakeStorage(TBitmap& next) noexcept {
+  width_ = next.width_;
+  height_ = next.height_;
+  tilesX_ = next.tilesX_;
+  tilesY_ = next.tilesY_;
+  table_ = std::move(next.table_);
 }
 
 void TBitmap::SetFormat(int bitsPerPixel, std::vector<std::uint32_t> palette, TBitFields masks,
                         std::uint32_t value) {
   if (!validDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
+  TBitmap next;
+  next.bpp_ = bitsPerPixel;
+  next.width_ = width_;
+  next.height_ = height_;
+  next.Reallocate(value);
+  if (bitsPerPixel <= 8 && palette.size() > (1u << bitsPerPixel)) palette.resize(1u << bitsPerPixel);
   bpp_ = bitsPerPixel;
-  if (bpp_ <= 8 && palette.size() > (1u << bpp_)) palette.resize(1u << bpp_);
   palette_ = bpp_ <= 8 ? std::move(palette) : std::vector<std::uint32_t>{};
   masks_ = (bpp_ == 16 || bpp_ == 32) ? masks : TBitFields{};
-  Reallocate(value);
+  TakeStorage(next);
 }
 
 void TBitmap::SetSize(int width, int height, std::uint32_t value) {
   width = std::max(0, width);
   height = std::max(0, height);
   if (width == width_ && height == height_) return;
-  const int oldW = width_, oldH = height_, oldTilesX = tilesX_;
-  std::shared_ptr<TileTable> old = table_;
-  width_ = width;
-  height_ = height;
-  Reallocate(value);
-  const int keepW = std::min(oldW, width_), keepH = std::min(oldH, height_);
-  if (keepW <= 0 || keepH <= 0) return;
+  TBitmap next;
+  next.bpp_ = bpp_;
+  next.width_ = width;
+  next.height_ = height;
+  next.Reallocate(value);
+  const int keepW = std::min(width_, width), keepH = std::min(height_, height);
   // Whole tiles that stay whole are shared; the rest is copied pixel by pixel.
-  for (int ty = 0; ty * kTile < keepH; ++ty) {
+  for (int ty = 0; keepW > 0 && ty * kTile < keepH; ++ty) {
     for (int tx = 0; tx * kTile < keepW; ++tx) {
       const bool whole = (tx + 1) * kTile <= keepW && (ty + 1) * kTile <= keepH;
-      const TilePtr& src = old->tiles[static_cast<std::size_t>(ty) * oldTilesX + tx];
+      const TilePtr& src = table_->tiles[static_cast<std::size_t>(ty) * tilesX_ + tx];
       if (whole) {
-        table_->tiles[static_cast<std::size_t>(ty) * tilesX_ + tx] = src;
+        next.table_->tiles[static_cast<std::size_t>(ty) * next.tilesX_ + tx] = src;
         continue;
       }
       for (int y = ty * kTile; y < std::min(keepH, (ty + 1) * kTile); ++y) {
         const std::uint8_t* srow = src->data.get() + (y % kTile) * TileRowBytes();
         for (int x = tx * kTile; x < std::min(keepW, (tx + 1) * kTile); ++x) {
-          SetPixelValue(x, y, read(srow, x % kTile, bpp_));
+          next.SetPixelValue(x, y, read(srow, x % kTile, bpp_));
         }
       }
     }
   }
+  TakeStorage(next);
 }
 
 void TBitmap::Assign(const TBitmap& src) {
   if (&src == this) return;
+  std::vector<std::uint32_t> palette = src.palette_;  // the one step that can fail
   width_ = src.width_;
   height_ = src.height_;
   bpp_ = src.bpp_;
   tilesX_ = src.tilesX_;
   tilesY_ = src.tilesY_;
-  palette_ = src.palette_;
+  palette_ = std::move(palette);
   masks_ = src.masks_;
   os2_ = src.os2_;
   table_ = src.table_;

@@ -37,6 +37,13 @@ enum class TRop2 : std::uint8_t {
 class TBitmap {
  public:
   static constexpr int kTile = 64;
+  // The largest bitmap there may be: its tiles may take 1 GiB at most, and
+  // there may be 2^18 of them (a table of 4 MiB; 32768 × 32768 pixels). A
+  // larger size or depth is refused with EOutOfResources.
+  static constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 30;
+  static constexpr std::uint64_t kMaxTiles = std::uint64_t{1} << 18;
+  // Whether a bitmap of that size and depth stays within those limits.
+  static bool FitsInMemory(std::int64_t width, std::int64_t height, int bitsPerPixel);
 
   // An empty 0 × 0 bitmap of 24 bits per pixel.
   TBitmap();
@@ -56,7 +63,8 @@ class TBitmap {
   void SetOs2Header(bool os2) { os2_ = os2; }
 
   // Changes the pixel format; the pixels become `value` everywhere. The colour
-  // table is kept as given (it may be shorter than 2^bpp).
+  // table is kept as given (it may be shorter than 2^bpp). Like every change
+  // here that can fail, it leaves the bitmap as it was when it throws.
   void SetFormat(int bitsPerPixel, std::vector<std::uint32_t> palette = {}, TBitFields masks = {},
                  std::uint32_t value = 0);
   // Changes the size; the pixels that remain keep their values, new ones get `value`.
@@ -149,6 +157,9 @@ class TBitmap {
   TileTable& WritableTable();
   Tile& WritableTile(int tx, int ty);
   void Reallocate(std::uint32_t value);
+  // Takes the size and the pixels of `next`, a bitmap of this one's depth
+  // made aside; cannot fail.
+  void TakeStorage(TBitmap& next) noexcept;
 
   int width_ = 0;
   int height_ = 0;

@@ -82,14 +82,4 @@ std::vector<std::uint32_t> readColorTable(const std::uint8_t* p, std::size_t cou
   return table;
 }
 
-bool fitsInMemory(std::int64_t width, std::int64_t height, int bitsPerPixel) {
-  if (width <= 0 || height <= 0) return true;
-  if (width > INT32_MAX || height > INT32_MAX) return false;
-  const std::uint64_t tile = TBitmap::kTile;
-  const std::uint64_t tiles =
-      ((static_cast<std::uint64_t>(width) + tile - 1) / tile) * ((static_cast<std::uint64_t>(height) + tile - 1) / tile);
-  if (tiles > kMaxTiles) return false;
-  return tiles * tile * tile * static_cast<std::uint64_t>(bitsPerPixel) / 8 <= kMaxBitmapBytes;
-}
-
 }  // namespace dib
