@@ -251,10 +251,11 @@ class DirectPixels {
   // members), and the function is not inlined, so that it stays in registers.
   //
   // Unclipped, the first pixel of each run is placed from its point and the
-  // others follow by the quarter's steps: a step moves the pixel pointer and
-  // the position within the tile, kept as (x, y) in the two halves of one
-  // word, by the same amounts. Leaving the tile (a half outside 0..63) makes
-  // the pixel be placed anew.
+  // others follow by the quarter's steps: a step moves the pixel's byte
+  // offset in the tile and its position within the tile, kept as (x, y) in
+  // the two halves of one word, by the same amounts. Leaving the tile (a half
+  // outside 0..63) makes the pixel be placed anew. The offset is an integer,
+  // so that a step out of the tile forms no pointer outside it.
   template <bool MirrorX, bool MirrorY>
   __attribute__((noinline)) void strokeMirrored(const TPoint* q, const std::uint8_t* steps, const QuarterImage& image,
                                                 PenPattern& pattern, std::uint32_t pen, std::uint32_t brush,
@@ -280,7 +281,7 @@ class DirectPixels {
     }
     const std::uint8_t* stepInto = steps + (step > 0 ? 0 : 1);
 
-    std::uint8_t* p = nullptr;
+    std::ptrdiff_t offset = 0;
     std::uint32_t pos = 0;
     // Places the pixel of point j; false when it is clipped away.
     auto place = [&](int j) {
@@ -294,7 +295,7 @@ class DirectPixels {
         lx = ux - tileX;
         ly = uy - tileY;
       }
-      p = tileTop + ly * kRowBytes + lx * Bytes;
+      offset = static_cast<std::ptrdiff_t>(ly * kRowBytes + lx * Bytes);
       pos = lx | (ly << 16);
       return true;
     };
@@ -312,10 +313,11 @@ class DirectPixels {
             if (!place(j)) continue;
           } else {
             const unsigned c = stepInto[j];
-            p += byteMove[c];
+            offset += byteMove[c];
             pos += posMove[c];
             if (pos & kOutside) place(j);
           }
+          std::uint8_t* const p = tileTop + offset;
           if (Bytes == 3) {  // a 16-bit and an 8-bit part
             std::uint16_t low = low16;
             if (Invert) {
