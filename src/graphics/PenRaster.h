@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "graphics/TBitmap.h"
 #include "graphics/Types.h"
@@ -55,17 +56,21 @@ struct TDashPattern {
 };
 TDashPattern dashPattern(TPenStyle style);
 
-// Closed intervals [x0, x1] of one pixel row, at most kMax of them. fill()
-// merges overlapping and touching intervals and writes each pixel once.
+// Closed intervals [x0, x1] of one pixel row, as many as are added (a row
+// of a figure has a handful, which live inside the object). fill() merges
+// overlapping and touching intervals and writes each pixel once.
 class TRowSpans {
  public:
-  static constexpr int kMax = 16;
+  TRowSpans() = default;
+  TRowSpans(const TRowSpans&) = delete;
+  TRowSpans& operator=(const TRowSpans&) = delete;
 
   void clear() { count_ = 0; }
   bool empty() const { return count_ == 0; }
   void add(int x0, int x1) {
-    if (x0 > x1 || count_ == kMax) return;
-    spans_[static_cast<std::size_t>(count_++)] = {x0, x1};
+    if (x0 > x1) return;
+    if (count_ == capacity_) grow();
+    spans_[count_++] = {x0, x1};
   }
   // Sorts and merges the intervals in place.
   void merge();
@@ -79,7 +84,13 @@ class TRowSpans {
   struct Span {
     int x0, x1;
   };
-  std::array<Span, kMax> spans_{};
+  static constexpr int kInline = 16;
+  void grow();
+
+  std::array<Span, kInline> inline_{};
+  std::vector<Span> more_;  // the spans once they outgrow inline_
+  Span* spans_ = inline_.data();
+  int capacity_ = kInline;
   int count_ = 0;
 };
 
