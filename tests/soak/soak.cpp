@@ -128,7 +128,9 @@ void printTally(const Tally& t, const std::string& source) {
             << " saved, " << t.colours << " colours chosen, " << t.aboutBoxes << " about boxes, " << t.quits
             << " quits, " << t.errors << " error messages" << std::endl;
   std::cout << "soak: events by the mode they left:";
-  for (int m : {1, 2, 3, 4, 6, 10, 7, 8, 9, 15}) std::cout << ' ' << m << ':' << t.byMode[m];
+  for (int m : {modes::kLine, modes::kEllipse, modes::kRectangle, modes::kFill, modes::kPencil, modes::kEraser,
+                modes::kSelecting, modes::kSelectionMade, modes::kPaste, modes::kIdle})
+    std::cout << ' ' << m << ':' << t.byMode[m];
   std::cout << "; with a picture under 32 x 32: " << t.smallPicture << std::endl;
 }
 

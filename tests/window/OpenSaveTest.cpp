@@ -288,7 +288,7 @@ TEST_F(OpenSave, OpenedBitmapReplacesPictureEmptiesHistoryAndSizesTheSurface) {
   EXPECT_FALSE(w->menuzpet->isEnabled());
   EXPECT_FALSE(w->tlbzpet->isEnabled());
   // Nothing else of the editor moved.
-  EXPECT_EQ(w->rezim, 2);
+  EXPECT_EQ(w->rezim, modes::kEllipse);
   EXPECT_TRUE(w->menuelipsa->isChecked());
   EXPECT_EQ(w->barvapera, kRed);
   EXPECT_EQ(w->barvapozadi, kBlue);
@@ -474,7 +474,7 @@ TEST_F(OpenSave, SavingWritesBmpDataWhateverTheExtension) {
   EXPECT_TRUE(samePixels(picture(), *drawn));
   EXPECT_EQ(w->pocetzaloh, 2);
   EXPECT_TRUE(w->menuzpet->isEnabled());
-  EXPECT_EQ(w->rezim, 3);
+  EXPECT_EQ(w->rezim, modes::kRectangle);
 
   openFile(path("a.ico"));
   EXPECT_EQ(shown(errors), "Icon image is not valid.");
@@ -547,8 +547,8 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
   };
   const Case cases[] = {
       {"drag", [this] { w->menuuseckaClick(); press(20, 20); move(60, 30); }, [this] { release(60, 30); }},
-      {"marquee", [this] { w->rezim = 8; }, [] {}},
-      {"paste outline", [this] { w->rezim = 9; w->tazeni = true; }, [] {}},
+      {"marquee", [this] { w->rezim = modes::kSelectionMade; }, [] {}},
+      {"paste outline", [this] { w->rezim = modes::kPaste; w->tazeni = true; }, [] {}},
   };
   for (const Case& c : cases) {
     restart();
@@ -571,11 +571,11 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
   }
   // Choosing an area before its drag has begun does not stop an open.
   restart();
-  w->rezim = 7;
+  w->rezim = modes::kSelecting;
   openFile(path("a.bmp"));
   EXPECT_EQ(shown(errors), "");
   EXPECT_EQ(w->imgkresleni->size(), QSize(10, 10));
-  EXPECT_EQ(w->rezim, 7);
+  EXPECT_EQ(w->rezim, modes::kSelecting);
 }
 
 // --- The dialogs --------------------------------------------------------------
