@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "graphics/BlitPixels.h"
+#include "graphics/PackedPixels.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 
@@ -118,22 +118,8 @@ bool sameFormat(const TBitmap& a, const TBitmap& b) {
 // is taken. Other formats truncate the channels.
 std::uint32_t copiedValue(const TBitmap& dst, TColor color, bool grid) {
   if (dst.BitsPerPixel() > 8) return dst.ColorToValue(color);
-  const long r = grid ? (colorRed(color) & 0xF8) | 4 : colorRed(color);
-  const long g = grid ? (colorGreen(color) & 0xF8) | 4 : colorGreen(color);
-  const long b = grid ? (colorBlue(color) & 0xF8) | 4 : colorBlue(color);
-  std::uint32_t best = 0;
-  long bestDist = -1;
-  for (std::size_t i = 0; i < dst.Palette().size(); ++i) {
-    const std::uint32_t e = dst.Palette()[i];
-    const long dr = static_cast<long>((e >> 16) & 0xFF) - r, dg = static_cast<long>((e >> 8) & 0xFF) - g,
-               db = static_cast<long>(e & 0xFF) - b;
-    const long dist = dr * dr + dg * dg + db * db;
-    if (bestDist < 0 || dist < bestDist) {
-      bestDist = dist;
-      best = static_cast<std::uint32_t>(i);
-    }
-  }
-  return best;
+  auto level = [grid](int channel) { return grid ? (channel & 0xF8) | 4 : channel; };
+  return dst.NearestEntry(level(colorRed(color)), level(colorGreen(color)), level(colorBlue(color)));
 }
 
 // Source pixel value -> destination pixel value between two formats, with a
@@ -214,10 +200,10 @@ void shrunkRow(const TBitmap& src, const AxisMap& rows, std::size_t r, const Axi
     const int x1 = cols.low.empty() ? cols.src[i] : std::max(cols.low[i], cols.src[i]);
     std::uint32_t v = ~0u;
     for (int sy = y0; sy <= y1; ++sy) {
-      for (int sx = x0; sx <= x1; ++sx) v &= blitpixels::read(src.TileRow(sx / kTile, sy), sx % kTile, sbpp);
+      for (int sx = x0; sx <= x1; ++sx) v &= packed::read(src.TileRow(sx / kTile, sy), sx % kTile, sbpp);
     }
     const int x = cols.first + static_cast<int>(i);
-    blitpixels::write(dst.TileRowForWrite(x / kTile, dy), x % kTile, bpp, same ? v : convert(v));
+    packed::write(dst.TileRowForWrite(x / kTile, dy), x % kTile, bpp, same ? v : convert(v));
   }
 }
 
@@ -272,8 +258,8 @@ void stretchCopy(TBitmap& dst, long long dx, long long dy, long long dw, long lo
                       static_cast<std::size_t>(bytesEach));
           continue;
         }
-        const std::uint32_t v = blitpixels::read(in, sx % kTile, sbpp);
-        blitpixels::write(out, x - tx * kTile, bpp, same ? v : convert(v));
+        const std::uint32_t v = packed::read(in, sx % kTile, sbpp);
+        packed::write(out, x - tx * kTile, bpp, same ? v : convert(v));
       }
     }
   }

@@ -17,11 +17,11 @@
 //   pixel, and there is no interior. A 1 × 1 box has no path pixel: a
 //   one-pixel pen draws nothing there, a wider one its dot.
 //
-// A one-pixel pen visits every path pixel in order; dash (18 on, 6 off) and
-// dot (3 on, 3 off) patterns count visits from the start of the path, and
-// with a solid brush the gaps are visited in the brush colour. A wider pen is
-// solid and strokes the path as a polyline: every path pixel gets the pen's
-// round dot (the filled w × w ellipse of the pen width), and every diagonal
+// A one-pixel pen visits every path pixel in order; its dash and dot patterns
+// (those of lines) count visits from the start of the path, and with a solid
+// brush the gaps are visited in the brush colour. A wider pen is solid and
+// strokes the path as a polyline: every path pixel gets the pen's round dot
+// (the one its lines have), and every diagonal
 // step also the band of the wide line between its two pixels. The stroke is
 // one region, so an inverting pen touches each of its pixels once.
 //
@@ -36,9 +36,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <type_traits>
 #include <vector>
 
+#include "graphics/PenRaster.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 
@@ -197,10 +199,9 @@ struct PenPattern {
   bool gap = false;
   int left;  // pixels left in the current run
 
-  explicit PenPattern(TPenStyle style)
-      : on(style == psDash ? 18 : style == psDot ? 3 : std::numeric_limits<int>::max()),
-        off(style == psDash ? 6 : 3),
-        left(on) {}
+  explicit PenPattern(TPenStyle style) : PenPattern(penraster::dashPattern(style)) {}
+  explicit PenPattern(penraster::TDashPattern p)
+      : on(p.period ? p.on : std::numeric_limits<int>::max()), off(p.period - p.on), left(on) {}
 
   void advance(int n) {
     left -= n;
@@ -447,7 +448,7 @@ class SpanUnion {
     spans_.push_back({y, x0, x1});
   }
 
-  // Calls emit(y, merged) for every row from yMin to yMax with the sorted,
+  // Calls emit(y, spans) for every row from yMin to yMax with the sorted,
   // disjoint, non-adjacent spans of that row (possibly none).
   template <class Emit>
   void forEachRow(int yMin, int yMax, Emit emit) {
@@ -463,19 +464,10 @@ class SpanUnion {
     std::vector<int> next(start.begin(), start.end() - 1);
     for (const RowSpan& s : spans_)
       if (s.y >= yMin && s.y <= yMax) sorted[next[s.y - yMin]++] = s;
-    std::vector<RowSpan> merged;
     for (int row = 0; row <= yMax - yMin; ++row) {
-      merged.clear();
-      auto first = sorted.begin() + start[row];
-      auto last = sorted.begin() + start[row + 1];
-      std::sort(first, last, [](const RowSpan& a, const RowSpan& b) { return a.x0 < b.x0; });
-      for (auto it = first; it != last; ++it) {
-        if (!merged.empty() && it->x0 <= merged.back().x1 + 1)
-          merged.back().x1 = std::max(merged.back().x1, it->x1);
-        else
-          merged.push_back(*it);
-      }
-      emit(yMin + row, merged);
+      RowSpan* first = sorted.data() + start[row];
+      RowSpan* last = penraster::mergeSpans(first, sorted.data() + start[row + 1]);
+      emit(yMin + row, std::span<const RowSpan>(first, last));
     }
   }
 
@@ -485,9 +477,8 @@ class SpanUnion {
   std::vector<RowSpan> spans_;
 };
 
-// The round dot of a wide pen as row spans around its centre pixel: the
-// filled ellipse in a width × width box whose top left pixel is
-// (-width/2, -width/2).
+// The round dot of a wide pen (penraster::dotRow) as row spans around its
+// centre pixel.
 struct PenDot {
   int top = 0;
   std::vector<int> left, right;  // per row from top, inclusive offsets
@@ -495,23 +486,11 @@ struct PenDot {
 
 PenDot penDot(int width) {
   PenDot dot;
-  const int half = width / 2;
-  dot.top = -half;
-  dot.left.assign(static_cast<std::size_t>(width), width);
-  dot.right.assign(static_cast<std::size_t>(width), -width);
-  auto widen = [&](TPoint p) {
-    int& l = dot.left[static_cast<std::size_t>(p.y + half)];
-    int& r = dot.right[static_cast<std::size_t>(p.y + half)];
-    l = std::min(l, p.x);
-    r = std::max(r, p.x);
-  };
-  if (width <= 2) {
-    walkFrame(-half, -half, width, width, widen);
-  } else {
-    std::vector<TPoint> q;
-    lowerRightQuarter(width, width, q);
-    walkImages(q, ellipseImages(width, width, q, -half, -half), widen);
-  }
+  dot.top = penraster::dotTop(width);
+  dot.left.resize(static_cast<std::size_t>(width));
+  dot.right.resize(static_cast<std::size_t>(width));
+  for (int k = 0; k < width; ++k)
+    penraster::dotRow(width, k, dot.left[static_cast<std::size_t>(k)], dot.right[static_cast<std::size_t>(k)]);
   return dot;
 }
 
@@ -555,7 +534,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   EllipseImages images{};
   if (!thin) images = ellipseImages(w, h, quarter, ox, oy);
 
-  const TRop2 rop = Pen.Mode == pmNotXor ? TRop2::NotXor : TRop2::Copy;
+  const TRop2 rop = penraster::rop2(Pen.Mode);
   const bool solidBrush = Brush.Style() == bsSolid;
   const std::uint32_t penValue = bitmap_.ColorToValue(Pen.Color);
   const std::uint32_t brushValue = solidBrush ? bitmap_.ColorToValue(Brush.Color()) : 0;
@@ -656,7 +635,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     addStep(last, first);
   }
   // The brush fills what the pen leaves of the interior.
-  ring.forEachRow(oy - reach - 1, oy + h + reach, [&](int y, const std::vector<RowSpan>& spans) {
+  ring.forEachRow(oy - reach - 1, oy + h + reach, [&](int y, std::span<const RowSpan> spans) {
     for (const RowSpan& s : spans) bitmap_.FillSpan(y, s.x0, s.x1 + 1, penValue, rop);
     const int row = y - oy;
     if (row < 0 || row >= static_cast<int>(fillRight.size())) return;

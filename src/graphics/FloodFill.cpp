@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/BlitPixels.h"
+#include "graphics/PackedPixels.h"
+#include "graphics/PenRaster.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 
@@ -30,8 +31,8 @@ class SurfaceRegion {
         mask_(bmp.ColorBits()),
         target_(target & mask_),
         paint_(paint),
-        targetRow_(byteSized ? blitpixels::tileRowPattern(Bpp, target_) : std::vector<std::uint8_t>{}),
-        paintRow_(byteSized ? blitpixels::tileRowPattern(Bpp, paint) : std::vector<std::uint8_t>{}),
+        targetRow_(byteSized ? packed::repeatedPixels(Bpp, target_, kTile) : std::vector<std::uint8_t>{}),
+        paintRow_(byteSized ? packed::repeatedPixels(Bpp, paint, kTile) : std::vector<std::uint8_t>{}),
         tilesX_(bmp.TileColumns()),
         fullX_(bmp.Width() / kTile),
         fullY_(bmp.Height() / kTile) {
@@ -45,7 +46,7 @@ class SurfaceRegion {
   bool matches(int x, int y) const {
     const int tx = x / kTile;
     if (const std::uint64_t* done = wholeRows(tx, y)) return (*done & rowBit(y)) == 0;
-    return (blitpixels::read(bmp_.TileRow(tx, y), x % kTile, Bpp) & mask_) == target_;
+    return (packed::read(bmp_.TileRow(tx, y), x % kTile, Bpp) & mask_) == target_;
   }
 
   // Paints the run of matching pixels that starts at x (which matches) and
@@ -73,7 +74,7 @@ class SurfaceRegion {
       }
       // Pixel by pixel, by colour: the bytes of a pixel may differ from the
       // target's in bits that carry no colour.
-      while (i < end && (blitpixels::read(row, i, Bpp) & mask_) == target_) ++i;
+      while (i < end && (packed::read(row, i, Bpp) & mask_) == target_) ++i;
       paintTileRow(tx, y, a, i);
       if (i < end) return base + i;
       x = base + end;
@@ -103,7 +104,7 @@ class SurfaceRegion {
           while (i >= 7 && std::memcmp(row + (i - 7) * kBytes, targetRow_.data(), 8 * kBytes) == 0) i -= 8;
         }
       }
-      while (i >= 0 && (blitpixels::read(row, i, Bpp) & mask_) == target_) --i;
+      while (i >= 0 && (packed::read(row, i, Bpp) & mask_) == target_) --i;
       paintTileRow(tx, y, i + 1, p - base + 1);
       if (i >= 0) return base + i + 1;
       x = base;
@@ -123,7 +124,7 @@ class SurfaceRegion {
       }
       const std::uint8_t* row = bmp_.TileRow(x / kTile, y);
       for (int i = x - base; i < end; ++i) {
-        if ((blitpixels::read(row, i, Bpp) & mask_) == target_) return base + i;
+        if ((packed::read(row, i, Bpp) & mask_) == target_) return base + i;
       }
       x = base + end;
     }
@@ -309,7 +310,7 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
   const std::uint32_t start = bmp.PixelValue(x, y) & mask;
   const std::uint32_t brush = bmp.ColorToValue(Brush.Color());
   // The brush is applied with the pen's mix mode, as the platform does.
-  const TRop2 rop = Pen.Mode == pmNotXor ? TRop2::NotXor : TRop2::Copy;
+  const TRop2 rop = penraster::rop2(Pen.Mode);
 
   if (style == fsBorder) {
     if (start == colorValue) return;

@@ -32,28 +32,7 @@ void TRowSpans::grow() {
   capacity_ *= 2;
 }
 
-void TRowSpans::merge() {
-  if (count_ <= 1) return;
-  // Insertion sort: a row holds a handful of spans.
-  for (int i = 1; i < count_; ++i) {
-    const Span s = spans_[i];
-    int j = i;
-    for (; j > 0 && spans_[j - 1].x0 > s.x0; --j)
-      spans_[j] = spans_[j - 1];
-    spans_[j] = s;
-  }
-  int out = 0;
-  for (int i = 1; i < count_; ++i) {
-    Span& last = spans_[out];
-    const Span& s = spans_[i];
-    if (s.x0 <= last.x1 + 1) {
-      last.x1 = std::max(last.x1, s.x1);
-    } else {
-      spans_[++out] = s;
-    }
-  }
-  count_ = out + 1;
-}
+void TRowSpans::merge() { count_ = static_cast<int>(mergeSpans(spans_, spans_ + count_) - spans_); }
 
 void TRowSpans::fill(TBitmap& bitmap, int y, std::uint32_t value, TRop2 rop) {
   merge();

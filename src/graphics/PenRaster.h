@@ -56,6 +56,33 @@ struct TDashPattern {
 };
 TDashPattern dashPattern(TPenStyle style);
 
+// Sorts the closed intervals [first, last) of one row (anything with members
+// x0 and x1) by their left ends and merges the overlapping and touching ones
+// in place; returns the end of the merged intervals.
+template <class Span>
+Span* mergeSpans(Span* first, Span* last) {
+  if (last - first <= 1) return last;
+  if (last - first <= 16) {
+    // Insertion sort: a row of a line or a rectangle holds a handful.
+    for (Span* i = first + 1; i != last; ++i) {
+      const Span s = *i;
+      Span* j = i;
+      for (; j != first && (j - 1)->x0 > s.x0; --j) *j = *(j - 1);
+      *j = s;
+    }
+  } else {
+    std::sort(first, last, [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+  }
+  Span* out = first;
+  for (Span* s = first + 1; s != last; ++s) {
+    if (s->x0 <= out->x1 + 1)
+      out->x1 = std::max(out->x1, s->x1);
+    else
+      *++out = *s;
+  }
+  return out + 1;
+}
+
 // Closed intervals [x0, x1] of one pixel row, as many as are added (a row
 // of a figure has a handful, which live inside the object). fill() merges
 // overlapping and touching intervals and writes each pixel once.
@@ -69,8 +96,10 @@ class TRowSpans {
   bool empty() const { return count_ == 0; }
   void add(int x0, int x1) {
     if (x0 > x1) return;
-    if (count_ == capacity_) grow();
-    spans_[count_++] = {x0, x1};
+    if (count_ == capacity_) [[unlikely]] grow();
+    const int at = count_;
+    count_ = at + 1;  // before the store, which might alias it for all the compiler knows
+    spans_[at] = {x0, x1};
   }
   // Sorts and merges the intervals in place.
   void merge();

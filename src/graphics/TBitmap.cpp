@@ -61,10 +61,6 @@ void spanInRow(std::uint8_t* row, int x0, int x1, int bpp, std::uint32_t value, 
   }
 }
 
-bool validDepth(int bpp) {
-  return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
-
 // Expands a field of `bits` bits to 8 bits by repeating its high bits.
 inline int expandField(std::uint32_t v, int bits) {
   if (bits <= 0) return 0;
@@ -96,7 +92,7 @@ TBitFields effectiveMasks(int bpp, const TBitFields& m) {
 TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(int width, int height, int bitsPerPixel, std::uint32_t value) {
-  if (!validDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
+  if (!ValidDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
   bpp_ = bitsPerPixel;
   width_ = std::max(0, width);
   height_ = std::max(0, height);
@@ -157,7 +153,7 @@ void TBitmap::TakeStorage(TBitmap& next) noexcept {
 
 void TBitmap::SetFormat(int bitsPerPixel, std::vector<std::uint32_t> palette, TBitFields masks,
                         std::uint32_t value) {
-  if (!validDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
+  if (!ValidDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
   TBitmap next;
   next.bpp_ = bitsPerPixel;
   next.width_ = width_;
@@ -324,14 +320,11 @@ std::size_t TBitmap::DistinctTiles() const {
   return static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
 }
 
-namespace {
-// The entry of the colour table nearest to (r, g, b) by squared distance; the
-// first of equally near entries.
-std::uint32_t nearestEntry(const std::vector<std::uint32_t>& palette, int r, int g, int b) {
+std::uint32_t TBitmap::NearestEntry(int r, int g, int b) const {
   std::uint32_t best = 0;
   long bestDist = std::numeric_limits<long>::max();
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    const int pr = (palette[i] >> 16) & 0xFF, pg = (palette[i] >> 8) & 0xFF, pb = palette[i] & 0xFF;
+  for (std::size_t i = 0; i < palette_.size(); ++i) {
+    const int pr = (palette_[i] >> 16) & 0xFF, pg = (palette_[i] >> 8) & 0xFF, pb = palette_[i] & 0xFF;
     const long d = long(pr - r) * (pr - r) + long(pg - g) * (pg - g) + long(pb - b) * (pb - b);
     if (d < bestDist) {
       bestDist = d;
@@ -341,7 +334,6 @@ std::uint32_t nearestEntry(const std::vector<std::uint32_t>& palette, int r, int
   }
   return best;
 }
-}  // namespace
 
 std::uint32_t TBitmap::ColorToValue(TColor color) const {
   const int r = colorRed(color), g = colorGreen(color), b = colorBlue(color);
@@ -359,10 +351,10 @@ std::uint32_t TBitmap::ColorToValue(TColor color) const {
     if (canvas_ == nullptr) background = clWhite;
     else if (canvas_->Brush.Style() == bsSolid) background = canvas_->Brush.Color();
     const std::uint32_t bgEntry =
-        nearestEntry(palette_, colorRed(background), colorGreen(background), colorBlue(background));
+        NearestEntry(colorRed(background), colorGreen(background), colorBlue(background));
     return (color & 0xFFFFFF) == (background & 0xFFFFFF) ? bgEntry : 1 - bgEntry;
   }
-  if (bpp_ <= 8) return nearestEntry(palette_, r, g, b);
+  if (bpp_ <= 8) return NearestEntry(r, g, b);
   if (bpp_ == 24 || (bpp_ == 32 && !masks_.present())) {
     return (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
   }

@@ -44,6 +44,11 @@ class TBitmap {
   static constexpr std::uint64_t kMaxTiles = std::uint64_t{1} << 18;
   // Whether a bitmap of that size and depth stays within those limits.
   static bool FitsInMemory(std::int64_t width, std::int64_t height, int bitsPerPixel);
+  // The depths there are: 1, 4, 8, 16, 24 and 32 bits per pixel.
+  static bool ValidDepth(int bitsPerPixel) {
+    return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 ||
+           bitsPerPixel == 24 || bitsPerPixel == 32;
+  }
 
   // An empty 0 × 0 bitmap of 24 bits per pixel.
   TBitmap();
@@ -85,6 +90,9 @@ class TBitmap {
   // and masks each channel truncated; for 24 and 32 bits the value 0x00RRGGBB.
   std::uint32_t ColorToValue(TColor color) const;
   TColor ValueToColor(std::uint32_t value) const;
+  // The entry of the colour table nearest to (r, g, b) by squared distance,
+  // the first of equally near ones; 0 for an empty table.
+  std::uint32_t NearestEntry(int r, int g, int b) const;
   std::uint32_t ValueMask() const { return bpp_ >= 32 ? 0xFFFFFFFFu : ((1u << bpp_) - 1); }
   // The bits of a pixel value that carry its colour, on which colours are
   // compared: not the unused top bit of a 5-5-5 pixel nor the top byte of a

@@ -11,9 +11,6 @@ bool knownHeaderSize(std::uint32_t size) {
   return size == 12 || (size >= 16 && size <= 64 && size % 4 == 0) || size == 108 || size == 124;
 }
 
-bool validDepth(int bpp) {
-  return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
 }  // namespace
 
 Header readHeader(const std::uint8_t* data, std::size_t size, std::size_t pos, const char* invalid) {
@@ -40,7 +37,7 @@ Header readHeader(const std::uint8_t* data, std::size_t size, std::size_t pos, c
     h.compression = field(16);
     h.colorsUsed = field(32);
   }
-  if (h.planes != 1 || !validDepth(h.bitsPerPixel)) throw EGraphicsError(invalid);
+  if (h.planes != 1 || !TBitmap::ValidDepth(h.bitsPerPixel)) throw EGraphicsError(invalid);
   // The core header knows no 16 or 32 bits per pixel.
   if (h.core() && (h.bitsPerPixel == 16 || h.bitsPerPixel == 32)) throw EGraphicsError(invalid);
 

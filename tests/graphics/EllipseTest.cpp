@@ -264,3 +264,17 @@ TEST(Ellipse, InPlaceWritersAgreeWithTheSpanWriter) {
     }
   }
 }
+
+// A wide pen has one round dot, whatever figure it draws: what a one-pixel
+// box leaves is what a line of no length leaves, at every width.
+TEST(Ellipse, WidePenLeavesTheDotOfItsLines) {
+  for (int width = 2; width <= 24; ++width) {
+    TBitmap dot(40, 40, 24, 0xFFFFFF), line(40, 40, 24, 0xFFFFFF);
+    dot.Canvas().Pen.Width = width;
+    dot.Canvas().Ellipse(20, 20, 21, 21);
+    line.Canvas().Pen.Width = width;
+    line.Canvas().MoveTo(20, 20);
+    line.Canvas().LineTo(20, 20);
+    EXPECT_EQ(joined(picture(dot, kInk)), joined(picture(line, kInk))) << "width " << width;
+  }
+}
