@@ -40,12 +40,6 @@ TColor toColor(const std::string& s) {
                   static_cast<int>(v & 0xFF));
 }
 
-std::string hex6(TColor c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02x%02x%02x", colorRed(c), colorGreen(c), colorBlue(c));
-  return buf;
-}
-
 void need(const std::vector<std::string>& w, std::size_t n) {
   if (w.size() != n) throw ParseError{"'" + w[0] + "' takes " + std::to_string(n - 1) + " arguments"};
 }
@@ -57,10 +51,7 @@ CanvasScriptLoader pictureFileLoader() {
       into.Assign(*loadPictureFile(path.string()));
       return true;
     } catch (const EGraphicsError& e) {
-      // The error box ends a message with a full stop unless it already ends
-      // in a character not above "." (or is empty).
-      error = e.what();
-      if (!error.empty() && static_cast<unsigned char>(error.back()) > '.') error += '.';
+      error = withFullStop(e.what());
       return false;
     }
   };

@@ -61,11 +61,6 @@ constexpr const char* kCmdNames[kCmdCount] = {
 
 const char* cmdName(Cmd c) { return kCmdNames[static_cast<int>(c)]; }
 
-std::string boxText(const std::string& message) {
-  if (message.empty() || static_cast<unsigned char>(message.back()) <= '.') return message;
-  return message + '.';
-}
-
 Model::Model() {
   // At start: the idle command layout with an empty undo history.
   enabled.fill(true);
@@ -245,7 +240,7 @@ void Model::vyber(Effects& fx) {
 void Model::kopiruj(Effects& fx) {
   if (tazeni || rezim != modes::kSelectionMade) return;
   if (clip_.blocked) {
-    fx.errors.push_back(boxText("Cannot open clipboard"));
+    fx.errors.push_back(withFullStop("Cannot open clipboard"));
     fx.copyFailed = true;
     return;
   }
@@ -274,11 +269,11 @@ void Model::zrusvyber(Effects& fx) {
 
 bool Model::readClipboard(Effects& fx) {
   if (clip_.blocked || clip_.kind == ClipModel::NoData) {
-    fx.errors.push_back(boxText("Cannot open clipboard"));
+    fx.errors.push_back(withFullStop("Cannot open clipboard"));
     return false;
   }
   if (clip_.kind == ClipModel::Undecodable) {
-    fx.errors.push_back(boxText("Unsupported clipboard format"));
+    fx.errors.push_back(withFullStop("Unsupported clipboard format"));
     return false;
   }
   return true;
@@ -373,7 +368,7 @@ bool Model::fileCommandSucceeds(Cmd command, bool cancel, const FileOutcome& out
   fx.fileDialogs = 1;
   if (cancel) return false;
   if (!outcome.ok) {
-    fx.errors.push_back(boxText(outcome.error));
+    fx.errors.push_back(withFullStop(outcome.error));
     return false;
   }
   return true;

@@ -168,8 +168,4 @@ class Model {
   bool clickArmed_ = false;
 };
 
-// The error box's text for a message: a full stop is added unless the
-// message is empty or ends in a character whose code is not above ".".
-std::string boxText(const std::string& message);
-
 }  // namespace soak
