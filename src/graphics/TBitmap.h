@@ -108,7 +108,6 @@ class TBitmap {
 
   // Applies `value` with `rop` to the pixels x0 <= x < x1 of row y, clipped.
   void FillSpan(int y, int x0, int x1, std::uint32_t value, TRop2 rop);
-  void PutPixel(int x, int y, std::uint32_t value, TRop2 rop) { FillSpan(y, x, x + 1, value, rop); }
   // Every pixel set to value (shares one tile).
   void Fill(std::uint32_t value);
 

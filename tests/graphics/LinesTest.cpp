@@ -36,9 +36,9 @@ struct Picture {
   }
 };
 
-TEST(Lines, OnePixelLineLeavesOutItsEndPointAndRoundsHalvesUp) {
+TEST(Lines, OnePixelLineLeavesOutItsEndPointAndRoundsHalvesTowardsTheSmallerCoordinate) {
   Picture p(8, 4);
-  p.line(1, 1, 7, 2);  // passes exactly between two rows at x = 4
+  p.line(1, 1, 7, 2);  // passes exactly between rows 1 and 2 at x = 4: row 1 takes it
   EXPECT_EQ(grid(p.bitmap), (std::vector<std::string>{
                                 "........",
                                 ".####...",
@@ -48,7 +48,7 @@ TEST(Lines, OnePixelLineLeavesOutItsEndPointAndRoundsHalvesUp) {
   EXPECT_EQ(p.canvas.PenPos, (TPoint{7, 2}));
 
   Picture back(8, 4);
-  back.line(7, 2, 1, 1);  // the same pixels, the other end point left out
+  back.line(7, 2, 1, 1);  // the same pixels in either direction, the other end point left out
   EXPECT_EQ(grid(back.bitmap), (std::vector<std::string>{
                                    "........",
                                    "..###...",

@@ -66,8 +66,8 @@ long addressSpaceBytes() {
 
 }  // namespace
 
-// A fill of a large picture that the memory left cannot hold, run in a child
-// process; its exit code tells which check failed.
+// A fill of a large picture whose tiles the memory left cannot hold, run in
+// a child process; its exit code tells which check failed.
 TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto fillWithoutMemory = [this]() -> int {
@@ -93,9 +93,11 @@ TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
     QApplication::sendEvent(w->imgkresleni, &up);
     setrlimit(RLIMIT_AS, &old);
     if (errors.size() != 1) return 11;
-    if (errors[0] != QStringLiteral("Out of system resources.") && errors[0] != QStringLiteral("Out of memory.")) {
-      return 12;
-    }
+    // The memory runs out where the fill makes the picture's tiles its own
+    // to paint them: the bitmap's own failure, "Out of system resources".
+    // (A failed allocation anywhere else is "Out of memory": see
+    // ReportsWhatLeavesTheHandlerAndReturns.)
+    if (errors[0] != QStringLiteral("Out of system resources.")) return 12;
     // The program goes on: the snapshot taken before the fill brings the
     // white picture back.
     if (w->pocetzaloh != 1 || !w->menuzpet->isEnabled()) return 13;
