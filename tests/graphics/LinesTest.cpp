@@ -7,24 +7,14 @@
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "PixelGrid.h"
 
 namespace {
 
 constexpr TColor kRed = rgbColor(255, 0, 0);
 
 // The bitmap as rows of '.' (white), '#' (black) and 'o' (any other colour).
-std::vector<std::string> grid(const TBitmap& b) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < b.Height(); ++y) {
-    std::string row;
-    for (int x = 0; x < b.Width(); ++x) {
-      const TColor c = b.PixelColor(x, y);
-      row += c == clWhite ? '.' : c == clBlack ? '#' : 'o';
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<std::string> grid(const TBitmap& b) { return pixelgrid::rows(b); }
 
 struct Picture {
   TBitmap bitmap;
