@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CanvasScript.h"
+#include "Palettes.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 

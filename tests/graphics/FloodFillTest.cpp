@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../picture/PictureFiles.h"
-#include "CanvasScript.h"
+#include "Palettes.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "picture/BmpReader.h"
