@@ -10,9 +10,9 @@
 // (those of lines) count visits from the start of the path, and with a solid
 // brush the gaps are visited in the brush colour. A wider pen is solid and
 // strokes the path as a polyline: every path pixel gets the pen's round dot
-// (the one its lines have), and every diagonal
-// step also the band of the wide line between its two pixels. The stroke is
-// one region, so an inverting pen touches each of its pixels once.
+// (the one its lines have), and every diagonal step also the band of the
+// wide line between its two pixels. The stroke is one region, so an
+// inverting pen touches each of its pixels once.
 //
 // The solid brush fills every row of the path from its leftmost to its
 // rightmost pixel, path included, before a one-pixel outline; a wide pen's
