@@ -28,6 +28,7 @@
 #include "picture/BmpWriter.h"
 #include "picture/TPicture.h"
 #include "ui/PictureDialog.h"
+#include "ui/PicturePreview.h"
 
 namespace fs = std::filesystem;
 
