@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 
 #include "ui/PicturePreview.h"
@@ -31,6 +34,31 @@ QString shownFilter(int i) {
 QString qtFilter(int i) {
   return QStringLiteral("%1 (%2)").arg(QLatin1String(kFilterNames[i]),
                                        QString::fromLatin1(kFilterPatterns[i]).replace(u';', u' '));
+}
+
+// The file a name typed into the dialog's name box stands for, as the
+// dialog returns it on confirmation: in the folder shown unless the name is
+// a full path, and with the default extension added to a name without a dot.
+QString namedFile(const QFileDialog& dialog, const QString& typed) {
+  if (typed.isEmpty()) return {};
+  QString path = dialog.directory().absoluteFilePath(typed);
+  const QFileInfo info(path);
+  const QString suffix = dialog.defaultSuffix();
+  if (!suffix.isEmpty() && !info.isDir() && !info.fileName().contains(u'.')) path += u'.' + suffix;
+  return path;
+}
+
+// Size, type and date as wide as what they show, the names the rest of the
+// list's width: Qt's own widths are fixed guesses that cut a size such as
+// "17.5 KiB" and a type such as "Windows BMP image".
+void fitColumns(QTreeView& details) {
+  QHeaderView* header = details.header();
+  int rest = details.viewport()->width();
+  for (int column = 1; column < header->count(); ++column) {
+    details.resizeColumnToContents(column);
+    rest -= header->sectionSize(column);
+  }
+  header->resizeSection(0, std::max(rest, header->sectionSizeHint(0)));
 }
 
 }  // namespace
@@ -80,12 +108,12 @@ bool TPictureDialog::Execute() {
   if (types && types->count() == kFilterCount) {
     for (int i = 0; i < kFilterCount; ++i) types->setItemText(i, shownFilter(i));
   }
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (!fileName_.isEmpty()) {
     dialog.selectFile(fileName_);
     // A folder that does not exist cannot be shown, and Qt then writes the
     // name relative to the folder shown, wrongly when that is not one of its
     // parents: the name box gets the full path instead.
-    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (name && QFileInfo(fileName_).isAbsolute() &&
         QDir::cleanPath(dialog.directory().absoluteFilePath(name->text())) != QDir::cleanPath(fileName_)) {
       name->setText(fileName_);
@@ -101,8 +129,23 @@ bool TPictureDialog::Execute() {
   // Room for the list beside the pane.
   dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 460)));
   QObject::connect(&dialog, &QFileDialog::currentChanged, pane, [pane](const QString& path) { pane->showFile(path); });
-  // The name the dialog opens with, when it is a file, is the first one shown.
-  if (!fileName_.isEmpty() && QFileInfo(fileName_).isAbsolute()) pane->showFile(fileName_);
+  // The pane also shows the file the name box names, from the name the
+  // dialog opens with on: the list highlights that file and a confirmation
+  // would return it, while Qt reports no change of the current file then.
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  if (name) {
+    const auto showNamed = [&dialog, name, pane] { pane->showFile(namedFile(dialog, name->text())); };
+    QObject::connect(name, &QLineEdit::textChanged, pane, showNamed);
+    // The same name in another folder is another file.
+    if (model) QObject::connect(model, &QFileSystemModel::rootPathChanged, pane, showNamed);
+    showNamed();
+  }
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    // Once the dialog has its size, and again for every folder it lists.
+    const auto fitSoon = [details] { QTimer::singleShot(0, details, [details] { fitColumns(*details); }); };
+    if (model) QObject::connect(model, &QFileSystemModel::directoryLoaded, details, fitSoon);
+    fitSoon();
+  }
 
   if (executeHook()) {
     QTimer::singleShot(0, &dialog, [&dialog] {

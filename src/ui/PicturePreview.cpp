@@ -201,6 +201,12 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
 }
 
 void PreviewPane::showFile(const QString& path) {
+  // The list and the name box mostly name the same file one after the
+  // other: it is read once, unless it has changed meanwhile.
+  const QFileInfo info(path);
+  Stamp stamp{path, info.lastModified(), info.size()};
+  if (stamp == shown_) return;
+  shown_ = std::move(stamp);
   // Read no finer than the screen can show, in the pane or the window.
   QSize limit(1920, 1200);
   if (const QScreen* screen = this->screen()) limit = screen->availableGeometry().size();

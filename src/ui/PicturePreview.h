@@ -3,6 +3,7 @@
 // button or a double click shows it stretched in a window of its own.
 #pragma once
 
+#include <QDateTime>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -49,6 +50,14 @@ class PreviewPane : public QWidget {
  private:
   class Image;
 
+  // The file last read, as it was then.
+  struct Stamp {
+    QString path;
+    QDateTime modified;
+    qint64 size = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+
   void clear();
   // The picture alone in a resizable window of its own; Esc closes it.
   void openWindow();
@@ -59,4 +68,5 @@ class PreviewPane : public QWidget {
   QLabel* none_;
   QStackedLayout* stack_;
   PreviewPicture picture_;
+  Stamp shown_;
 };
