@@ -6,13 +6,16 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
 #include "ui/PicturePreview.h"
+#include "ui/WindowFrame.h"
 
 namespace {
 
@@ -126,8 +129,15 @@ bool TPictureDialog::Execute() {
   } else {
     dialog.layout()->addWidget(pane);
   }
-  // Room for the list beside the pane.
-  dialog.resize(dialog.sizeHint().expandedTo(QSize(820, 460)));
+  // Room for the list beside the pane, yet within the screen, which at a
+  // large scale factor has less room than that.
+  QSize size = dialog.sizeHint().expandedTo(QSize(820, 460));
+  const QWidget* window = owner_ ? owner_->window() : nullptr;
+  if (const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen()) {
+    const QMargins frame = expectedFrame(&dialog, window);
+    size = size.boundedTo(screen->availableGeometry().size().shrunkBy(frame));
+  }
+  dialog.resize(size);
   QObject::connect(&dialog, &QFileDialog::currentChanged, pane, [pane](const QString& path) { pane->showFile(path); });
   // The pane also shows the file the name box names, from the name the
   // dialog opens with on: the list highlights that file and a confirmation

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1024,8 +1025,8 @@ TEST_F(OpenSave, PreviewShowsTheFileTheNameBoxNames) {
   EXPECT_EQ(shown(errors), "");
 }
 
-// Size, type and date are shown whole at the size the dialog opens with,
-// and the names have the rest of the list's width.
+// The dialog opens no larger than the screen; size, type and date are shown
+// whole at that size, and the names have the rest of the list's width.
 TEST_F(OpenSave, ListColumnsFitTheirContentsAtTheOpeningSize) {
   writePicture(path("nic.bmp"), *testPicture(80, 75));  // over 17 KiB
   writePicture(path("obrazek.bmp"), *testPicture(3, 3));
@@ -1041,6 +1042,9 @@ TEST_F(OpenSave, ListColumnsFitTheirContentsAtTheOpeningSize) {
       ASSERT_NE(tree, nullptr);
       EXPECT_TRUE(tree->isVisible()) << "the list shows its details";
       viewport = tree->viewport()->width();
+      const QRect screen = d.screen()->availableGeometry();
+      EXPECT_LE(d.frameGeometry().width(), screen.width()) << "the dialog opens within the screen";
+      EXPECT_LE(d.frameGeometry().height(), screen.height()) << "the dialog opens within the screen";
       for (int c = 0; c < 4; ++c) {
         widths.push_back(tree->header()->sectionSize(c));
         needed.push_back(std::max(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c), tree->header()->sectionSizeHint(c)));
@@ -1049,7 +1053,6 @@ TEST_F(OpenSave, ListColumnsFitTheirContentsAtTheOpeningSize) {
     });
     save ? w->menuuloz->trigger() : w->menuotevri->trigger();
     ASSERT_EQ(widths.size(), 4u);
-    for (int c = 0; c < 4; ++c) std::cerr << widths[c] << "/" << needed[c] << " ";
     for (int c = 0; c < 4; ++c) EXPECT_GE(widths[c], needed[c]) << "column " << c << " of " << (save ? "save" : "open");
     EXPECT_LE(widths[0] + widths[1] + widths[2] + widths[3], viewport) << "no column reaches out of sight";
   }
