@@ -5,7 +5,8 @@
 # line, copies the area around it and reads it with wl-paste; pastes a PNG
 # put on the clipboard with wl-copy right before Shift+Ins and reads the
 # placed picture back. First the about box is opened and closed.
-# Exits 77 (skipped) where a tool is missing.
+# Exits 77 (skipped) where a tool is missing. With PIKOLOR_WAYLAND_DEBUG=1 a
+# failure shows the program's Wayland protocol log.
 # Usage: wayland-weston.sh PIKOLOR_PROGRAM
 set -euo pipefail
 program=$1
@@ -92,9 +93,8 @@ wait_gone() {
 # Whether a menu is open: weston shows it as a popup surface.
 menu_open() { weston-debug scene-graph 2>/dev/null | grep -q 'role xdg_popup'; }
 # Opens a menu of the menu bar by its Alt key and runs its item reached
-# with that many Down keys. The menu bar takes its Alt keys only once Qt
-# counts the window active, a moment after the keyboard has come back to
-# it, so an Alt key that opened nothing is tried again.
+# with that many Down keys. An Alt key that opened nothing, as one sent
+# right after the keyboard came to the window may, is tried again.
 menu_item() {
   for _ in 1 2 3; do
     xdotool key "alt+$1"
@@ -119,9 +119,9 @@ sleep 0.1
 xdotool mousemove $((wx + 100)) $((wy + 300))
 
 # wl-copy and wl-paste take weston's keyboard for a moment to reach the
-# clipboard, and weston does not always hand it back: a click on the empty
-# end of the program's status bar gives it to the program again, as a user
-# clicks into a window before typing.
+# clipboard. Before the next shortcuts a click on the empty end of the
+# program's status bar puts the program in front again, as a user clicks
+# into a window before typing; the paste right after wl-copy goes without.
 focus_program() {
   xdotool mousemove $((wx + 600)) $((wy + 646)) click 1
   sleep 0.2
