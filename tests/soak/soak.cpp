@@ -39,6 +39,7 @@
 #include "SoakHarness.h"
 #include "SoakScript.h"
 #include "frmabout.h"
+#include "ui/QtPlatform.h"
 
 extern char** environ;
 
@@ -332,6 +333,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(quietHandler);
   QApplication app(argc, argv);
+  keepQtSettingsPrivate();
   AboutBox = new TAboutBox();
   const int result = o.script ? runScript() : runChild(o);
   delete AboutBox;
