@@ -1,12 +1,16 @@
 // The program entry: the application, the main window, the message loop.
 
 #include <QApplication>
+#include <QLocale>
 
 #include "frmabout.h"
 #include "pikolorunit1.h"
+#include "ui/QtPlatform.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  keepQtSettingsPrivate();
+  installQtTranslation(QLocale());  // the user's locale
   new Tfrmpikolor();
   AboutBox = new TAboutBox();  // hidden until "O programu"
   frmpikolor->show();

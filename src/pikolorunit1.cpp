@@ -357,7 +357,7 @@ void Tfrmpikolor::layoutClient(const QSize& client) {
 void Tfrmpikolor::FormCreate() {
   // Asking for the canvas makes the white start picture of the surface's size.
   imgkresleni->Canvas();
-  rezim = 15;
+  rezim = modes::kIdle;
   pocetzaloh = 0;
   barvapozadi = clWhite;
 }
@@ -380,12 +380,12 @@ void Tfrmpikolor::chooseTool(QAction* item, int mode) {
   rezim = mode;
 }
 
-void Tfrmpikolor::menubodClick() { chooseTool(menubod, 6); }
-void Tfrmpikolor::menuuseckaClick() { chooseTool(menuusecka, 1); }
-void Tfrmpikolor::menuelipsaClick() { chooseTool(menuelipsa, 2); }
-void Tfrmpikolor::menuobdelnikClick() { chooseTool(menuobdelnik, 3); }
-void Tfrmpikolor::menuvyplnClick() { chooseTool(menuvypln, 4); }
-void Tfrmpikolor::menugumaClick() { chooseTool(menuguma, 10); }
+void Tfrmpikolor::menubodClick() { chooseTool(menubod, modes::kPencil); }
+void Tfrmpikolor::menuuseckaClick() { chooseTool(menuusecka, modes::kLine); }
+void Tfrmpikolor::menuelipsaClick() { chooseTool(menuelipsa, modes::kEllipse); }
+void Tfrmpikolor::menuobdelnikClick() { chooseTool(menuobdelnik, modes::kRectangle); }
+void Tfrmpikolor::menuvyplnClick() { chooseTool(menuvypln, modes::kFill); }
+void Tfrmpikolor::menugumaClick() { chooseTool(menuguma, modes::kEraser); }
 
 void Tfrmpikolor::odznacnastroje() {
   for (QAction* a : {menuusecka, menuelipsa, menuobdelnik, menuvypln, menubod, menuguma}) {
@@ -425,7 +425,7 @@ void Tfrmpikolor::konecvyberu() {
     tlbzpet->setEnabled(true);
     menuzpet->setEnabled(true);
   }
-  rezim = 15;
+  rezim = modes::kIdle;
 }
 
 // --- Colours ----------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Modes.h"
 #include "graphics/Types.h"
 #include "ui/ColorDialog.h"
 #include "ui/ImageControl.h"
@@ -93,8 +94,7 @@ class Tfrmpikolor : public QMainWindow {
   std::unique_ptr<TColorDialog> dlgvyberbarev = std::make_unique<TColorDialog>(this);
 
   // --- Editor state -----------------------------------------------------
-  // rezim: 1 line, 2 ellipse, 3 rectangle, 4 fill, 6 pencil, 7 selecting,
-  // 8 selection made, 9 paste in progress, 10 eraser, 15 idle.
+  // rezim: one of the codes of engine/Modes.h, 0 until FormCreate.
   int rezim = 0;
   bool tazeni = false;   // a gesture is in progress
   TPoint pocatek;        // the gesture's anchor (in paste mode: the clipboard picture's size)

@@ -2,15 +2,12 @@
 
 #include <sstream>
 
+#include "Palettes.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "picture/TPicture.h"
 
 namespace {
-const std::uint32_t kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                0x008080, 0xc0c0c0, 0x808080, 0xff0000, 0x00ff00, 0xffff00,
-                                0x0000ff, 0xff00ff, 0x00ffff, 0xffffff};
-
 struct ParseError {
   std::string message;
 };
@@ -40,12 +37,6 @@ TColor toColor(const std::string& s) {
                   static_cast<int>(v & 0xFF));
 }
 
-std::string hex6(TColor c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02x%02x%02x", colorRed(c), colorGreen(c), colorBlue(c));
-  return buf;
-}
-
 void need(const std::vector<std::string>& w, std::size_t n) {
   if (w.size() != n) throw ParseError{"'" + w[0] + "' takes " + std::to_string(n - 1) + " arguments"};
 }
@@ -57,39 +48,10 @@ CanvasScriptLoader pictureFileLoader() {
       into.Assign(*loadPictureFile(path.string()));
       return true;
     } catch (const EGraphicsError& e) {
-      // The error box ends a message with a full stop unless it already ends
-      // in a character not above "." (or is empty).
-      error = e.what();
-      if (!error.empty() && static_cast<unsigned char>(error.back()) > '.') error += '.';
+      error = withFullStop(e.what());
       return false;
     }
   };
-}
-
-std::vector<std::uint32_t> namedPalette(const std::string& name, int bpp) {
-  const std::size_t n = std::size_t{1} << bpp;
-  std::vector<std::uint32_t> pal(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (name == "gray" || name.empty()) {
-      const std::uint32_t g = static_cast<std::uint32_t>(n == 1 ? 0 : i * 255 / (n - 1));
-      pal[i] = (g << 16) | (g << 8) | g;
-    } else if (name == "mono") {
-      pal[i] = (i % 2) ? 0xFFFFFF : 0;
-    } else if (name == "vga") {
-      pal[i] = kVga[i % 16];
-    } else if (name == "cube") {
-      if (i < 216) {
-        const std::uint32_t r = 51 * (i % 6), g = 51 * (i / 6 % 6), b = 51 * (i / 36);
-        pal[i] = (r << 16) | (g << 8) | b;
-      } else {
-        const std::uint32_t g = static_cast<std::uint32_t>(6 * (i - 216));
-        pal[i] = (g << 16) | (g << 8) | g;
-      }
-    } else {
-      throw ParseError{"unknown colour table '" + name + "'"};
-    }
-  }
-  return pal;
 }
 
 CanvasScriptResult runCanvasScript(const std::string& text, const std::filesystem::path& folder,
@@ -116,7 +78,9 @@ CanvasScriptResult runCanvasScript(const std::string& text, const std::filesyste
         const std::string format = w.size() == 5 ? w[4] : "";
         auto bmp = std::make_unique<TBitmap>();
         if (bpp <= 8) {
-          bmp->SetFormat(bpp, namedPalette(format.empty() ? "gray" : format, bpp));
+          std::vector<std::uint32_t> palette = namedPalette(format.empty() ? "gray" : format, bpp);
+          if (palette.empty()) throw ParseError{"unknown colour table '" + format + "'"};
+          bmp->SetFormat(bpp, std::move(palette));
         } else if (bpp == 16 && format == "565") {
           bmp->SetFormat(16, {}, TBitFields{0xF800, 0x07E0, 0x001F});
         } else if (format.empty() || (bpp == 16 && format == "555")) {

@@ -30,5 +30,5 @@ CanvasScriptLoader pictureFileLoader();
 CanvasScriptResult runCanvasScript(const std::string& text, const std::filesystem::path& folder,
                                    const CanvasScriptLoader& loader = {});
 
-// The colour table named by a `new` command for 1, 4 and 8 bits.
-std::vector<std::uint32_t> namedPalette(const std::string& name, int bitsPerPixel);
+// The colour tables a `new` command names for 1, 4 and 8 bits are those of
+// tests/support/Palettes.h.

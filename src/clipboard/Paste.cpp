@@ -43,7 +43,7 @@ class OutsideReleaseFilter : public QObject {
     // looked at only for a release, which cannot come at that time.
     if (event->type() != QEvent::MouseButtonRelease || watched != parent()) return false;
     const auto* me = static_cast<QMouseEvent*>(event);
-    if (me->button() != Qt::LeftButton || window_.rezim != 9 || !window_.tazeni) return false;
+    if (me->button() != Qt::LeftButton || window_.rezim != modes::kPaste || !window_.tazeni) return false;
     // The surface's own rule for a release inside: the position in whole
     // pixels, as the 16-bit values the handlers are given.
     const int x = static_cast<std::int16_t>(static_cast<int>(std::floor(me->position().x())));
@@ -75,7 +75,7 @@ void Tfrmpikolor::vlozobrazek() {
 }
 
 void Tfrmpikolor::menuvlozClick() {
-  if (rezim == 9) return;
+  if (rezim == modes::kPaste) return;
   // Shift+Ins typed while the left button is held in another tool's drag is
   // ignored: that drag goes on and ends as usual. Started in the middle of
   // it, the paste would leave the drag's preview on the picture and place
@@ -85,7 +85,7 @@ void Tfrmpikolor::menuvlozClick() {
   // only one.
   if (tazeni && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) return;
   odznacnastroje();
-  rezim = 9;
+  rezim = modes::kPaste;
   menukresli->menuAction()->setEnabled(false);
   try {
     tazeni = rozmeryschranky();
@@ -111,7 +111,7 @@ void Tfrmpikolor::menuvlozClick() {
 // The click of a left release inside the picture; the release handler runs
 // after it. The picture lands where the outline was, at posledni.
 void Tfrmpikolor::imgkresleniClick() {
-  if (rezim != 9) return;
+  if (rezim != modes::kPaste) return;
   kresli(posledni.x, posledni.y);
   ulozzalohu();
   konecvyberu();

@@ -20,19 +20,19 @@ void Tfrmpikolor::menuvyberClick() {
   // tool's drag is ignored: that drag's preview would stay on the picture
   // and the drag would turn into a selection halfway. In mode 7 this changes
   // nothing anyway; a paste (mode 9) gives way to the selection.
-  if (tazeni && rezim != 9) return;
-  if (rezim == 9 && tazeni) {
+  if (tazeni && rezim != modes::kPaste) return;
+  if (rezim == modes::kPaste && tazeni) {
     // The paste outline would otherwise stay behind on the picture.
     kresli(posledni.x, posledni.y);
     tazeni = false;
   }
   odznacnastroje();
-  rezim = 7;
+  rezim = modes::kSelecting;
   applySelectionLayout();
 }
 
 void Tfrmpikolor::menukopirujClick() {
-  if (tazeni || rezim != 8) return;
+  if (tazeni || rezim != modes::kSelectionMade) return;
   // The marquee is never part of the copy.
   kreslivyber(posledni.x, posledni.y);
   const int width = std::abs(posledni.x - pocatek.x);
@@ -56,11 +56,11 @@ void Tfrmpikolor::menukopirujClick() {
 // Drops the selection or the paste, whichever stands; at most one branch
 // runs, since the first leaves mode 15. Neither changes the picture.
 void Tfrmpikolor::tlbzrusvyberClick() {
-  if (rezim == 8) {
+  if (rezim == modes::kSelectionMade) {
     kreslivyber(posledni.x, posledni.y);
     konecvyberu();
   }
-  if (rezim == 9) {
+  if (rezim == modes::kPaste) {
     // tazeni is set while the outline is shown, so this inverts it away.
     kresli(posledni.x, posledni.y);
     konecvyberu();

@@ -33,45 +33,45 @@ void Tfrmpikolor::kresli(int x, int y) {
     realPen(barvapera);
   }
   switch (rezim) {
-    case 1:
+    case modes::kLine:
       c.LineTo(x, y);
       break;
-    case 2:
+    case modes::kEllipse:
       c.Ellipse(pocatek.x, pocatek.y, x, y);
       break;
-    case 3:
+    case modes::kRectangle:
       c.Rectangle(pocatek.x, pocatek.y, x, y);
       break;
-    case 4: {
+    case modes::kFill: {
       // Both faces fill, so a drag fills at every point it passes.
       c.Brush.SetColor(barvapera);
       const TColor under = c.Pixel(x, y);
       c.FloodFill(x, y, under, fsSurface);
       break;
     }
-    case 6:
+    case modes::kPencil:
       // The pencil draws for real in both faces.
       realPen(barvapera);
       c.LineTo(x, y);
       pocatek = {x, y};
       break;
-    case 7:
+    case modes::kSelecting:
       kreslivyber(x, y);
       if (!tazeni) {
         // The drag has ended: the marquee drawn by the last move stays.
         menuvyber->setEnabled(false);
         kreslivyber(x, y);
-        rezim = 8;
+        rezim = modes::kSelectionMade;
       }
       break;
-    case 9:
+    case modes::kPaste:
       c.Pen.Mode = pmNotXor;
       c.Pen.Style = psDot;
       c.Brush.SetStyle(bsClear);
       c.Rectangle(x, y, x + pocatek.x, y + pocatek.y);
       if (!tazeni) c.Rectangle(x, y, x + pocatek.x, y + pocatek.y);
       break;
-    case 10:
+    case modes::kEraser:
       // The eraser: the pencil in the background colour.
       realPen(barvapozadi);
       c.LineTo(x, y);

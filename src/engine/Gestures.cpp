@@ -9,14 +9,14 @@
 #include <QLabel>
 
 void Tfrmpikolor::imgkresleniMouseDown(TMouseButton button, int x, int y) {
-  if (!tazeni && button == mbLeft && rezim != 8) {
+  if (!tazeni && button == mbLeft && rezim != modes::kSelectionMade) {
     // Only the drawing tools change the picture, so only they take a snapshot.
-    if (rezim != 7 && rezim != 9 && rezim != 15) ulozzalohu();
+    if (rezim != modes::kSelecting && rezim != modes::kPaste && rezim != modes::kIdle) ulozzalohu();
     pocatek = {x, y};
     posledni = {x, y};
     tazeni = true;
   }
-  if (button == mbRight && (rezim == 9 || rezim == 8)) tlbzrusvyberClick();
+  if (button == mbRight && (rezim == modes::kPaste || rezim == modes::kSelectionMade)) tlbzrusvyberClick();
 }
 
 void Tfrmpikolor::imgkresleniMouseMove(int x, int y) {

@@ -30,7 +30,7 @@ void Tfrmpikolor::ulozzalohu() {
 // The picture's bitmap object stays, and with it its canvas and the canvas's
 // drawing state; only its content is replaced.
 void Tfrmpikolor::menuzpetClick() {
-  if (pocetzaloh > 0 && rezim != 8) {
+  if (pocetzaloh > 0 && rezim != modes::kSelectionMade) {
     imgkresleni->Bitmap().Assign(*zalohy[pocetzaloh - 1]);
     imgkresleni->changed();
     zalohy[pocetzaloh - 1].reset();

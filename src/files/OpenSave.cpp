@@ -24,7 +24,7 @@ std::string systemName(const QString& path) { return QFile::encodeName(path).toS
 // drawing state; everything before it that could fail has failed, so a bad
 // file leaves the picture, the surface and the undo history as they were.
 void Tfrmpikolor::menuotevriClick() {
-  if (tazeni || rezim == 8) return;
+  if (tazeni || rezim == modes::kSelectionMade) return;
   if (!dlgotevri->Execute()) return;
   std::unique_ptr<TBitmap> picture = loadPictureFile(systemName(dlgotevri->FileName()));
 
@@ -41,7 +41,7 @@ void Tfrmpikolor::menuotevriClick() {
 
 // Saving changes nothing in the editor.
 void Tfrmpikolor::menuulozClick() {
-  if (tazeni || rezim == 8) return;
+  if (tazeni || rezim == modes::kSelectionMade) return;
   if (!dlguloz->Execute()) return;
   savePictureFile(imgkresleni->Bitmap(), systemName(dlguloz->FileName()));
 }

@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "graphics/BlitPixels.h"
+#include "graphics/PackedPixels.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 
 namespace {
 
 constexpr int kTile = TBitmap::kTile;
+__extension__ using Int128 = __int128;
 
 // For the destination pixels [first, first + src.size()) of one axis, the
 // source pixel each one takes; when the axis shrinks, each also takes the
@@ -48,17 +49,24 @@ struct AxisMap {
 // exists, in the place that part takes in an unmirrored copy, as the platform
 // does; except that a negative source extent whose corner is the pixel just
 // past the bitmap's end is not cut but loses that one pixel.
-AxisMap mapAxis(int d, int dExt, int dSize, int s, int sExt, int sSize) {
+AxisMap mapAxis(long long d, long long dExt, int dSize, long long s, long long sExt, int sSize) {
   AxisMap map;
   if (dExt == 0 || sExt == 0) return map;
-  const long long m = std::llabs(static_cast<long long>(dExt));
-  const long long n = std::llabs(static_cast<long long>(sExt));
-  const long long dLow = dExt > 0 ? d : static_cast<long long>(d) + dExt + 1;
-  const long long sLow = sExt > 0 ? s : static_cast<long long>(s) + sExt + 1;
+  const long long m = std::llabs(dExt);
+  const long long n = std::llabs(sExt);
+  const long long dLow = dExt > 0 ? d : d + dExt + 1;
+  const long long sLow = sExt > 0 ? s : s + sExt + 1;
   const bool mirrored = (dExt > 0) != (sExt > 0);
   const bool shrinks = m < n;
-  const bool uncut = sExt < 0 && static_cast<long long>(s) + sExt >= 0 && s <= sSize;
-  auto offsetOf = [&](long long j) {
+  const bool uncut = sExt < 0 && s + sExt >= 0 && s <= sSize;
+  // Extents run up to 2^32 (from INT_MIN to INT_MAX), and their products
+  // pass 64 bits; up to 2^30 they stay well below.
+  const bool huge = m > (1LL << 30) || n > (1LL << 30);
+  auto offsetOf = [&](long long j) -> long long {
+    if (huge) {
+      const Int128 J = j, N = n, M = m;
+      return static_cast<long long>(shrinks ? ((J + 1) * N - (M + 1) / 2) / M : ((2 * J + 1) * N - 1) / (2 * M));
+    }
     return shrinks ? ((j + 1) * n - (m + 1) / 2) / m : ((2 * j + 1) * n - 1) / (2 * m);
   };
   // The first j in [0, m] whose source pixel is at or past `pixel`.
@@ -110,22 +118,8 @@ bool sameFormat(const TBitmap& a, const TBitmap& b) {
 // is taken. Other formats truncate the channels.
 std::uint32_t copiedValue(const TBitmap& dst, TColor color, bool grid) {
   if (dst.BitsPerPixel() > 8) return dst.ColorToValue(color);
-  const long r = grid ? (colorRed(color) & 0xF8) | 4 : colorRed(color);
-  const long g = grid ? (colorGreen(color) & 0xF8) | 4 : colorGreen(color);
-  const long b = grid ? (colorBlue(color) & 0xF8) | 4 : colorBlue(color);
-  std::uint32_t best = 0;
-  long bestDist = -1;
-  for (std::size_t i = 0; i < dst.Palette().size(); ++i) {
-    const std::uint32_t e = dst.Palette()[i];
-    const long dr = static_cast<long>((e >> 16) & 0xFF) - r, dg = static_cast<long>((e >> 8) & 0xFF) - g,
-               db = static_cast<long>(e & 0xFF) - b;
-    const long dist = dr * dr + dg * dg + db * db;
-    if (bestDist < 0 || dist < bestDist) {
-      bestDist = dist;
-      best = static_cast<std::uint32_t>(i);
-    }
-  }
-  return best;
+  auto level = [grid](int channel) { return grid ? (channel & 0xF8) | 4 : channel; };
+  return dst.NearestEntry(level(colorRed(color)), level(colorGreen(color)), level(colorBlue(color)));
 }
 
 // Source pixel value -> destination pixel value between two formats, with a
@@ -207,14 +201,18 @@ void shrunkRow(const TBitmap& src, const AxisMap& rows, std::size_t r, const Axi
     const int x1 = cols.low.empty() ? cols.src[i] : std::max(cols.low[i], cols.src[i]);
     std::uint32_t v = ~0u;
     for (int sy = y0; sy <= y1; ++sy) {
-      for (int sx = x0; sx <= x1; ++sx) v &= blitpixels::read(src.TileRow(sx / kTile, sy), sx % kTile, sbpp);
+      for (int sx = x0; sx <= x1; ++sx) v &= packed::read(src.TileRow(sx / kTile, sy), sx % kTile, sbpp);
     }
     const int x = cols.first + static_cast<int>(i);
-    blitpixels::write(dst.TileRowForWrite(x / kTile, dy), x % kTile, bpp, same ? v : convert(v));
+    packed::write(dst.TileRowForWrite(x / kTile, dy), x % kTile, bpp, same ? v : convert(v));
   }
 }
 
-void stretchCopy(TBitmap& dst, const TRect& d, const TBitmap& source, const TRect& s) {
+// The copy of the source's rectangle from corner (sx, sy) with signed
+// extents (sw, sh) to the destination's from (dx, dy) with (dw, dh), in 64
+// bits: corners and extents of int rectangles may take 33 bits.
+void stretchCopy(TBitmap& dst, long long dx, long long dy, long long dw, long long dh, const TBitmap& source,
+                 long long sx, long long sy, long long sw, long long sh) {
   if (dst.Empty() || source.Empty()) return;
   // Copying within one bitmap reads from a snapshot of it (shared until written).
   TBitmap snapshot;
@@ -224,8 +222,8 @@ void stretchCopy(TBitmap& dst, const TRect& d, const TBitmap& source, const TRec
     srcPtr = &snapshot;
   }
   const TBitmap& src = *srcPtr;
-  const AxisMap cols = mapAxis(d.Left, d.Right - d.Left, dst.Width(), s.Left, s.Right - s.Left, src.Width());
-  const AxisMap rows = mapAxis(d.Top, d.Bottom - d.Top, dst.Height(), s.Top, s.Bottom - s.Top, src.Height());
+  const AxisMap cols = mapAxis(dx, dw, dst.Width(), sx, sw, src.Width());
+  const AxisMap rows = mapAxis(dy, dh, dst.Height(), sy, sh, src.Height());
   if (cols.empty() || rows.empty()) return;
 
   const int bpp = dst.BitsPerPixel(), sbpp = src.BitsPerPixel();
@@ -261,8 +259,8 @@ void stretchCopy(TBitmap& dst, const TRect& d, const TBitmap& source, const TRec
                       static_cast<std::size_t>(bytesEach));
           continue;
         }
-        const std::uint32_t v = blitpixels::read(in, sx % kTile, sbpp);
-        blitpixels::write(out, x - tx * kTile, bpp, same ? v : convert(v));
+        const std::uint32_t v = packed::read(in, sx % kTile, sbpp);
+        packed::write(out, x - tx * kTile, bpp, same ? v : convert(v));
       }
     }
   }
@@ -271,10 +269,12 @@ void stretchCopy(TBitmap& dst, const TRect& d, const TBitmap& source, const TRec
 }  // namespace
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
-  stretchCopy(bitmap_, dest, source.Bitmap(), sourceRect);
+  auto extent = [](int from, int to) { return static_cast<long long>(to) - from; };
+  stretchCopy(bitmap_, dest.Left, dest.Top, extent(dest.Left, dest.Right), extent(dest.Top, dest.Bottom),
+              source.Bitmap(), sourceRect.Left, sourceRect.Top, extent(sourceRect.Left, sourceRect.Right),
+              extent(sourceRect.Top, sourceRect.Bottom));
 }
 
 void TCanvas::Draw(int x, int y, const TBitmap& bitmap) {
-  stretchCopy(bitmap_, {x, y, x + bitmap.Width(), y + bitmap.Height()}, bitmap,
-              {0, 0, bitmap.Width(), bitmap.Height()});
+  stretchCopy(bitmap_, x, y, bitmap.Width(), bitmap.Height(), bitmap, 0, 0, bitmap.Width(), bitmap.Height());
 }

@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "graphics/BlitPixels.h"
+#include "graphics/PackedPixels.h"
+#include "graphics/PenRaster.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 
@@ -27,11 +28,11 @@ class SurfaceRegion {
   SurfaceRegion(TBitmap& bmp, std::uint32_t target, std::uint32_t paint)
       : bmp_(bmp),
         width_(bmp.Width()),
-        mask_(blitpixels::colourBits(bmp)),
+        mask_(bmp.ColorBits()),
         target_(target & mask_),
         paint_(paint),
-        targetRow_(byteSized ? blitpixels::tileRowPattern(Bpp, target_) : std::vector<std::uint8_t>{}),
-        paintRow_(byteSized ? blitpixels::tileRowPattern(Bpp, paint) : std::vector<std::uint8_t>{}),
+        targetRow_(byteSized ? packed::repeatedPixels(Bpp, target_, kTile) : std::vector<std::uint8_t>{}),
+        paintRow_(byteSized ? packed::repeatedPixels(Bpp, paint, kTile) : std::vector<std::uint8_t>{}),
         tilesX_(bmp.TileColumns()),
         fullX_(bmp.Width() / kTile),
         fullY_(bmp.Height() / kTile) {
@@ -45,7 +46,7 @@ class SurfaceRegion {
   bool matches(int x, int y) const {
     const int tx = x / kTile;
     if (const std::uint64_t* done = wholeRows(tx, y)) return (*done & rowBit(y)) == 0;
-    return (blitpixels::read(bmp_.TileRow(tx, y), x % kTile, Bpp) & mask_) == target_;
+    return (packed::read(bmp_.TileRow(tx, y), x % kTile, Bpp) & mask_) == target_;
   }
 
   // Paints the run of matching pixels that starts at x (which matches) and
@@ -69,11 +70,11 @@ class SurfaceRegion {
           i = end;
         } else {
           while (i + 8 <= end && std::memcmp(row + i * kBytes, targetRow_.data(), 8 * kBytes) == 0) i += 8;
-          while (i < end && std::memcmp(row + i * kBytes, targetRow_.data(), kBytes) == 0) ++i;
         }
-      } else {
-        while (i < end && (blitpixels::read(row, i, Bpp) & mask_) == target_) ++i;
       }
+      // Pixel by pixel, by colour: the bytes of a pixel may differ from the
+      // target's in bits that carry no colour.
+      while (i < end && (packed::read(row, i, Bpp) & mask_) == target_) ++i;
       paintTileRow(tx, y, a, i);
       if (i < end) return base + i;
       x = base + end;
@@ -101,11 +102,9 @@ class SurfaceRegion {
           i = -1;
         } else {
           while (i >= 7 && std::memcmp(row + (i - 7) * kBytes, targetRow_.data(), 8 * kBytes) == 0) i -= 8;
-          while (i >= 0 && std::memcmp(row + i * kBytes, targetRow_.data(), kBytes) == 0) --i;
         }
-      } else {
-        while (i >= 0 && (blitpixels::read(row, i, Bpp) & mask_) == target_) --i;
       }
+      while (i >= 0 && (packed::read(row, i, Bpp) & mask_) == target_) --i;
       paintTileRow(tx, y, i + 1, p - base + 1);
       if (i >= 0) return base + i + 1;
       x = base;
@@ -125,7 +124,7 @@ class SurfaceRegion {
       }
       const std::uint8_t* row = bmp_.TileRow(x / kTile, y);
       for (int i = x - base; i < end; ++i) {
-        if ((blitpixels::read(row, i, Bpp) & mask_) == target_) return base + i;
+        if ((packed::read(row, i, Bpp) & mask_) == target_) return base + i;
       }
       x = base + end;
     }
@@ -208,7 +207,7 @@ class BorderRegion {
   BorderRegion(TBitmap& bmp, std::uint32_t border, std::uint32_t paint, TRop2 rop)
       : bmp_(bmp),
         width_(bmp.Width()),
-        mask_(blitpixels::colourBits(bmp)),
+        mask_(bmp.ColorBits()),
         border_(border & mask_),
         paint_(paint),
         rop_(rop),
@@ -306,12 +305,12 @@ void surfaceFill(TBitmap& bmp, int x, int y, std::uint32_t target, std::uint32_t
 void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
   TBitmap& bmp = bitmap_;
   if (!bmp.Contains(x, y) || Brush.Style() == bsClear) return;
-  const std::uint32_t mask = blitpixels::colourBits(bmp);
+  const std::uint32_t mask = bmp.ColorBits();
   const std::uint32_t colorValue = bmp.ColorToValue(color) & mask;
   const std::uint32_t start = bmp.PixelValue(x, y) & mask;
   const std::uint32_t brush = bmp.ColorToValue(Brush.Color());
   // The brush is applied with the pen's mix mode, as the platform does.
-  const TRop2 rop = Pen.Mode == pmNotXor ? TRop2::NotXor : TRop2::Copy;
+  const TRop2 rop = penraster::rop2(Pen.Mode);
 
   if (style == fsBorder) {
     if (start == colorValue) return;
@@ -320,8 +319,8 @@ void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
     return;
   }
 
-  // Colours are compared as pixel values: a start pixel whose value is not
-  // the value of `color` fills nothing.
+  // Colours are compared as pixel values, on their colour bits: a start
+  // pixel whose value is not the value of `color` fills nothing.
   if (start != colorValue) return;
   // Every pixel of the area has the same value, so it gets the same new one.
   const std::uint32_t paint =

@@ -1,10 +1,12 @@
 // Packed pixel access within a row: most significant bits first for 1 and 4
 // bits per pixel, little-endian values from 16 bits up, as BMP rows and the
-// bitmap's tile rows are laid out.
+// bitmap's tile rows are laid out. The rasterisers, the flood fill and the
+// stretching copy read and write tile rows through these.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace packed {
 
@@ -53,6 +55,14 @@ inline void write(std::uint8_t* row, int px, int bpp, std::uint32_t v) {
     }
     default: std::memcpy(row + 4 * px, &v, 4); break;
   }
+}
+
+// `count` pixels of one value, packed: a row to copy over runs of pixels by
+// memcpy (byte-sized pixels only).
+inline std::vector<std::uint8_t> repeatedPixels(int bpp, std::uint32_t value, int count) {
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(count) * bpp / 8);
+  for (int x = 0; x < count; ++x) write(row.data(), x, bpp, value);
+  return row;
 }
 
 }  // namespace packed

@@ -24,40 +24,27 @@ TDashPattern dashPattern(TPenStyle style) {
   }
 }
 
-void TRowSpans::merge() {
-  if (count_ <= 1) return;
-  // Insertion sort: a row holds a handful of spans.
-  for (int i = 1; i < count_; ++i) {
-    const Span s = spans_[static_cast<std::size_t>(i)];
-    int j = i;
-    for (; j > 0 && spans_[static_cast<std::size_t>(j - 1)].x0 > s.x0; --j)
-      spans_[static_cast<std::size_t>(j)] = spans_[static_cast<std::size_t>(j - 1)];
-    spans_[static_cast<std::size_t>(j)] = s;
-  }
-  int out = 0;
-  for (int i = 1; i < count_; ++i) {
-    Span& last = spans_[static_cast<std::size_t>(out)];
-    const Span& s = spans_[static_cast<std::size_t>(i)];
-    if (s.x0 <= last.x1 + 1) {
-      last.x1 = std::max(last.x1, s.x1);
-    } else {
-      spans_[static_cast<std::size_t>(++out)] = s;
-    }
-  }
-  count_ = out + 1;
+void TRowSpans::grow() {
+  std::vector<Span> bigger(static_cast<std::size_t>(capacity_) * 2);
+  std::copy(spans_, spans_ + count_, bigger.begin());
+  more_ = std::move(bigger);
+  spans_ = more_.data();
+  capacity_ *= 2;
 }
+
+void TRowSpans::merge() { count_ = static_cast<int>(mergeSpans(spans_, spans_ + count_) - spans_); }
 
 void TRowSpans::fill(TBitmap& bitmap, int y, std::uint32_t value, TRop2 rop) {
   merge();
   for (int i = 0; i < count_; ++i) {
-    const Span& s = spans_[static_cast<std::size_t>(i)];
+    const Span& s = spans_[i];
     bitmap.FillSpan(y, s.x0, s.x1 + 1, value, rop);
   }
 }
 
 void TRowSpans::fillOutside(TBitmap& bitmap, int y, int x0, int x1, std::uint32_t value, TRop2 rop) const {
   for (int i = 0; i < count_ && x0 <= x1; ++i) {
-    const Span& s = spans_[static_cast<std::size_t>(i)];
+    const Span& s = spans_[i];
     if (s.x1 < x0) continue;
     if (s.x0 > x1) break;
     if (s.x0 > x0) bitmap.FillSpan(y, x0, s.x0, value, rop);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "graphics/TBitmap.h"
 #include "graphics/Types.h"
@@ -55,17 +56,50 @@ struct TDashPattern {
 };
 TDashPattern dashPattern(TPenStyle style);
 
-// Closed intervals [x0, x1] of one pixel row, at most kMax of them. fill()
-// merges overlapping and touching intervals and writes each pixel once.
+// Sorts the closed intervals [first, last) of one row (anything with members
+// x0 and x1) by their left ends and merges the overlapping and touching ones
+// in place; returns the end of the merged intervals.
+template <class Span>
+Span* mergeSpans(Span* first, Span* last) {
+  if (last - first <= 1) return last;
+  if (last - first <= 16) {
+    // Insertion sort: a row of a line or a rectangle holds a handful.
+    for (Span* i = first + 1; i != last; ++i) {
+      const Span s = *i;
+      Span* j = i;
+      for (; j != first && (j - 1)->x0 > s.x0; --j) *j = *(j - 1);
+      *j = s;
+    }
+  } else {
+    std::sort(first, last, [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+  }
+  Span* out = first;
+  for (Span* s = first + 1; s != last; ++s) {
+    if (s->x0 <= out->x1 + 1)
+      out->x1 = std::max(out->x1, s->x1);
+    else
+      *++out = *s;
+  }
+  return out + 1;
+}
+
+// Closed intervals [x0, x1] of one pixel row, as many as are added (a row
+// of a figure has a handful, which live inside the object). fill() merges
+// overlapping and touching intervals and writes each pixel once.
 class TRowSpans {
  public:
-  static constexpr int kMax = 16;
+  TRowSpans() = default;
+  TRowSpans(const TRowSpans&) = delete;
+  TRowSpans& operator=(const TRowSpans&) = delete;
 
   void clear() { count_ = 0; }
   bool empty() const { return count_ == 0; }
   void add(int x0, int x1) {
-    if (x0 > x1 || count_ == kMax) return;
-    spans_[static_cast<std::size_t>(count_++)] = {x0, x1};
+    if (x0 > x1) return;
+    if (count_ == capacity_) [[unlikely]] grow();
+    const int at = count_;
+    count_ = at + 1;  // before the store, which might alias it for all the compiler knows
+    spans_[at] = {x0, x1};
   }
   // Sorts and merges the intervals in place.
   void merge();
@@ -79,7 +113,13 @@ class TRowSpans {
   struct Span {
     int x0, x1;
   };
-  std::array<Span, kMax> spans_{};
+  static constexpr int kInline = 16;
+  void grow();
+
+  std::array<Span, kInline> inline_{};
+  std::vector<Span> more_;  // the spans once they outgrow inline_
+  Span* spans_ = inline_.data();
+  int capacity_ = kInline;
   int count_ = 0;
 };
 

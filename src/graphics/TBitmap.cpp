@@ -62,10 +62,6 @@ void spanInRow(std::uint8_t* row, int x0, int x1, int bpp, std::uint32_t value, 
   }
 }
 
-bool validDepth(int bpp) {
-  return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
-
 // Expands a field of `bits` bits to 8 bits by repeating its high bits.
 inline int expandField(std::uint32_t v, int bits) {
   if (bits <= 0) return 0;
@@ -97,7 +93,7 @@ TBitFields effectiveMasks(int bpp, const TBitFields& m) {
 TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(int width, int height, int bitsPerPixel, std::uint32_t value) {
-  if (!validDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
+  if (!ValidDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
   bpp_ = bitsPerPixel;
   width_ = std::max(0, width);
   height_ = std::max(0, height);
@@ -121,60 +117,91 @@ TBitmap::TilePtr TBitmap::MakeTile(std::uint32_t value) const {
   return tile;
 }
 
+bool TBitmap::FitsInMemory(std::int64_t width, std::int64_t height, int bitsPerPixel) {
+  if (width <= 0 || height <= 0) return true;
+  if (width > INT32_MAX || height > INT32_MAX) return false;
+  const std::uint64_t tile = kTile;
+  const std::uint64_t tiles =
+      ((static_cast<std::uint64_t>(width) + tile - 1) / tile) * ((static_cast<std::uint64_t>(height) + tile - 1) / tile);
+  if (tiles > kMaxTiles) return false;
+  return tiles * tile * tile * static_cast<std::uint64_t>(bitsPerPixel) / 8 <= kMaxBytes;
+}
+
+// Everything is made before anything of the bitmap changes, so that a
+// failure leaves it as it was.
 void TBitmap::Reallocate(std::uint32_t value) {
-  tilesX_ = width_ > 0 && height_ > 0 ? (width_ + kTile - 1) / kTile : 0;
-  tilesY_ = width_ > 0 && height_ > 0 ? (height_ + kTile - 1) / kTile : 0;
+  if (!FitsInMemory(width_, height_, bpp_)) throw EOutOfResources();
+  const bool empty = width_ <= 0 || height_ <= 0;
+  const int tilesX = empty ? 0 : static_cast<int>((static_cast<std::int64_t>(width_) + kTile - 1) / kTile);
+  const int tilesY = empty ? 0 : static_cast<int>((static_cast<std::int64_t>(height_) + kTile - 1) / kTile);
   auto table = std::make_shared<TileTable>();
-  if (tilesX_ > 0) {
+  if (tilesX > 0) {
     TilePtr tile = MakeTile(value & ValueMask());
-    table->tiles.assign(static_cast<std::size_t>(tilesX_) * tilesY_, tile);
+    table->tiles.assign(static_cast<std::size_t>(tilesX) * tilesY, tile);
   }
+  tilesX_ = tilesX;
+  tilesY_ = tilesY;
   table_ = std::move(table);
+  NoteAllWritten();
+}
+
+void TBitmap::TakeStorage(TBitmap& next) noexcept {
+  width_ = next.width_;
+  height_ = next.height_;
+  tilesX_ = next.tilesX_;
+  tilesY_ = next.tilesY_;
+  table_ = std::move(next.table_);
   NoteAllWritten();
 }
 
 void TBitmap::SetFormat(int bitsPerPixel, std::vector<std::uint32_t> palette, TBitFields masks,
                         std::uint32_t value) {
-  if (!validDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
+  if (!ValidDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
+  TBitmap next;
+  next.bpp_ = bitsPerPixel;
+  next.width_ = width_;
+  next.height_ = height_;
+  next.Reallocate(value);
+  if (bitsPerPixel <= 8 && palette.size() > (1u << bitsPerPixel)) palette.resize(1u << bitsPerPixel);
   bpp_ = bitsPerPixel;
-  if (bpp_ <= 8 && palette.size() > (1u << bpp_)) palette.resize(1u << bpp_);
   palette_ = bpp_ <= 8 ? std::move(palette) : std::vector<std::uint32_t>{};
   masks_ = (bpp_ == 16 || bpp_ == 32) ? masks : TBitFields{};
-  Reallocate(value);
+  TakeStorage(next);
 }
 
 void TBitmap::SetSize(int width, int height, std::uint32_t value) {
   width = std::max(0, width);
   height = std::max(0, height);
   if (width == width_ && height == height_) return;
-  const int oldW = width_, oldH = height_, oldTilesX = tilesX_;
-  std::shared_ptr<TileTable> old = table_;
-  width_ = width;
-  height_ = height;
-  Reallocate(value);
-  const int keepW = std::min(oldW, width_), keepH = std::min(oldH, height_);
-  if (keepW <= 0 || keepH <= 0) return;
+  TBitmap next;
+  next.bpp_ = bpp_;
+  next.width_ = width;
+  next.height_ = height;
+  next.Reallocate(value);
+  const int keepW = std::min(width_, width), keepH = std::min(height_, height);
   // Whole tiles that stay whole are shared; the rest is copied pixel by pixel.
-  for (int ty = 0; ty * kTile < keepH; ++ty) {
+  for (int ty = 0; keepW > 0 && ty * kTile < keepH; ++ty) {
     for (int tx = 0; tx * kTile < keepW; ++tx) {
       const bool whole = (tx + 1) * kTile <= keepW && (ty + 1) * kTile <= keepH;
-      const TilePtr& src = old->tiles[static_cast<std::size_t>(ty) * oldTilesX + tx];
+      const TilePtr& src = table_->tiles[static_cast<std::size_t>(ty) * tilesX_ + tx];
       if (whole) {
-        table_->tiles[static_cast<std::size_t>(ty) * tilesX_ + tx] = src;
+        next.table_->tiles[static_cast<std::size_t>(ty) * next.tilesX_ + tx] = src;
         continue;
       }
       for (int y = ty * kTile; y < std::min(keepH, (ty + 1) * kTile); ++y) {
         const std::uint8_t* srow = src->data.get() + (y % kTile) * TileRowBytes();
         for (int x = tx * kTile; x < std::min(keepW, (tx + 1) * kTile); ++x) {
-          SetPixelValue(x, y, read(srow, x % kTile, bpp_));
+          next.SetPixelValue(x, y, read(srow, x % kTile, bpp_));
         }
       }
     }
   }
+  TakeStorage(next);
 }
 
 void TBitmap::Assign(const TBitmap& src) {
   if (&src == this) return;
+  std::vector<std::uint32_t> palette = src.palette_;  // the one step that can fail
   if (allWritten_ || width_ != src.width_ || height_ != src.height_ || bpp_ != src.bpp_ ||
       palette_ != src.palette_ || !(masks_ == src.masks_)) {
     NoteAllWritten();
@@ -191,7 +218,7 @@ void TBitmap::Assign(const TBitmap& src) {
   bpp_ = src.bpp_;
   tilesX_ = src.tilesX_;
   tilesY_ = src.tilesY_;
-  palette_ = src.palette_;
+  palette_ = std::move(palette);
   masks_ = src.masks_;
   os2_ = src.os2_;
   table_ = src.table_;
@@ -336,14 +363,11 @@ std::size_t TBitmap::DistinctTiles() const {
   return static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
 }
 
-namespace {
-// The entry of the colour table nearest to (r, g, b) by squared distance; the
-// first of equally near entries.
-std::uint32_t nearestEntry(const std::vector<std::uint32_t>& palette, int r, int g, int b) {
+std::uint32_t TBitmap::NearestEntry(int r, int g, int b) const {
   std::uint32_t best = 0;
   long bestDist = std::numeric_limits<long>::max();
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    const int pr = (palette[i] >> 16) & 0xFF, pg = (palette[i] >> 8) & 0xFF, pb = palette[i] & 0xFF;
+  for (std::size_t i = 0; i < palette_.size(); ++i) {
+    const int pr = (palette_[i] >> 16) & 0xFF, pg = (palette_[i] >> 8) & 0xFF, pb = palette_[i] & 0xFF;
     const long d = long(pr - r) * (pr - r) + long(pg - g) * (pg - g) + long(pb - b) * (pb - b);
     if (d < bestDist) {
       bestDist = d;
@@ -353,7 +377,6 @@ std::uint32_t nearestEntry(const std::vector<std::uint32_t>& palette, int r, int
   }
   return best;
 }
-}  // namespace
 
 std::uint32_t TBitmap::ColorToValue(TColor color) const {
   const int r = colorRed(color), g = colorGreen(color), b = colorBlue(color);
@@ -371,10 +394,10 @@ std::uint32_t TBitmap::ColorToValue(TColor color) const {
     if (canvas_ == nullptr) background = clWhite;
     else if (canvas_->Brush.Style() == bsSolid) background = canvas_->Brush.Color();
     const std::uint32_t bgEntry =
-        nearestEntry(palette_, colorRed(background), colorGreen(background), colorBlue(background));
+        NearestEntry(colorRed(background), colorGreen(background), colorBlue(background));
     return (color & 0xFFFFFF) == (background & 0xFFFFFF) ? bgEntry : 1 - bgEntry;
   }
-  if (bpp_ <= 8) return nearestEntry(palette_, r, g, b);
+  if (bpp_ <= 8) return NearestEntry(r, g, b);
   if (bpp_ == 24 || (bpp_ == 32 && !masks_.present())) {
     return (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
   }
@@ -387,6 +410,12 @@ std::uint32_t TBitmap::ColorToValue(TColor color) const {
     return (v << shift) & mask;
   };
   return field(r, m.red) | field(g, m.green) | field(b, m.blue);
+}
+
+std::uint32_t TBitmap::ColorBits() const {
+  if (bpp_ != 16 && bpp_ != 32) return ValueMask();
+  const TBitFields m = effectiveMasks(bpp_, masks_);
+  return m.red | m.green | m.blue;
 }
 
 TColor TBitmap::ValueToColor(std::uint32_t value) const {

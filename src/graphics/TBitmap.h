@@ -38,6 +38,18 @@ enum class TRop2 : std::uint8_t {
 class TBitmap {
  public:
   static constexpr int kTile = 64;
+  // The largest bitmap there may be: its tiles may take 1 GiB at most, and
+  // there may be 2^18 of them (a table of 4 MiB; 32768 × 32768 pixels). A
+  // larger size or depth is refused with EOutOfResources.
+  static constexpr std::uint64_t kMaxBytes = std::uint64_t{1} << 30;
+  static constexpr std::uint64_t kMaxTiles = std::uint64_t{1} << 18;
+  // Whether a bitmap of that size and depth stays within those limits.
+  static bool FitsInMemory(std::int64_t width, std::int64_t height, int bitsPerPixel);
+  // The depths there are: 1, 4, 8, 16, 24 and 32 bits per pixel.
+  static bool ValidDepth(int bitsPerPixel) {
+    return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 ||
+           bitsPerPixel == 24 || bitsPerPixel == 32;
+  }
 
   // An empty 0 × 0 bitmap of 24 bits per pixel.
   TBitmap();
@@ -57,7 +69,8 @@ class TBitmap {
   void SetOs2Header(bool os2) { os2_ = os2; }
 
   // Changes the pixel format; the pixels become `value` everywhere. The colour
-  // table is kept as given (it may be shorter than 2^bpp).
+  // table is kept as given (it may be shorter than 2^bpp). Like every change
+  // here that can fail, it leaves the bitmap as it was when it throws.
   void SetFormat(int bitsPerPixel, std::vector<std::uint32_t> palette = {}, TBitFields masks = {},
                  std::uint32_t value = 0);
   // Changes the size; the pixels that remain keep their values, new ones get `value`.
@@ -78,7 +91,14 @@ class TBitmap {
   // and masks each channel truncated; for 24 and 32 bits the value 0x00RRGGBB.
   std::uint32_t ColorToValue(TColor color) const;
   TColor ValueToColor(std::uint32_t value) const;
+  // The entry of the colour table nearest to (r, g, b) by squared distance,
+  // the first of equally near ones; 0 for an empty table.
+  std::uint32_t NearestEntry(int r, int g, int b) const;
   std::uint32_t ValueMask() const { return bpp_ >= 32 ? 0xFFFFFFFFu : ((1u << bpp_) - 1); }
+  // The bits of a pixel value that carry its colour, on which colours are
+  // compared: not the unused top bit of a 5-5-5 pixel nor the top byte of a
+  // plain 32-bit one, which other programs may set.
+  std::uint32_t ColorBits() const;
 
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   // Pixel values; the point must lie inside the bitmap.
@@ -89,7 +109,6 @@ class TBitmap {
 
   // Applies `value` with `rop` to the pixels x0 <= x < x1 of row y, clipped.
   void FillSpan(int y, int x0, int x1, std::uint32_t value, TRop2 rop);
-  void PutPixel(int x, int y, std::uint32_t value, TRop2 rop) { FillSpan(y, x, x + 1, value, rop); }
   // Every pixel set to value (shares one tile).
   void Fill(std::uint32_t value);
 
@@ -200,6 +219,9 @@ class TBitmap {
   TileTable& WritableTable();
   Tile& WritableTile(int tx, int ty);
   void Reallocate(std::uint32_t value);
+  // Takes the size and the pixels of `next`, a bitmap of this one's depth
+  // made aside; cannot fail.
+  void TakeStorage(TBitmap& next) noexcept;
 
   // The bounds of a tile's writes in its own pixels; x1 == 0: none.
   struct TileBounds {

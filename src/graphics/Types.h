@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -21,6 +22,14 @@ constexpr TColor rgbColor(int r, int g, int b) {
 constexpr int colorRed(TColor c) { return c & 0xFF; }
 constexpr int colorGreen(TColor c) { return (c >> 8) & 0xFF; }
 constexpr int colorBlue(TColor c) { return (c >> 16) & 0xFF; }
+
+// The colour as six hex digits, red first ("ff8000"), as canvas scripts and
+// pixel reports write colours.
+inline std::string hex6(TColor c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02x%02x%02x", colorRed(c), colorGreen(c), colorBlue(c));
+  return buf;
+}
 
 struct TPoint {
   int x = 0;
@@ -53,3 +62,12 @@ class EOutOfResources : public EGraphicsError {
  public:
   EOutOfResources() : EGraphicsError("Out of system resources") {}
 };
+
+// The text the error box shows for an error's message (UTF-8): the message
+// followed by a full stop, unless it is empty or ends in a character whose
+// code is not above that of "." (so "Unknown picture file extension (.%s)"
+// gets none). A character beyond ASCII ends in a byte above it.
+inline std::string withFullStop(std::string message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  return message;
+}

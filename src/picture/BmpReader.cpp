@@ -13,7 +13,7 @@
 namespace {
 constexpr char kInvalid[] = "Bitmap image is not valid";
 // RLE data past this is not read: it could not fit the largest picture anyway.
-constexpr std::uint64_t kMaxRleBytes = dib::kMaxBitmapBytes;
+constexpr std::uint64_t kMaxRleBytes = TBitmap::kMaxBytes;
 
 // Writes the first n bytes of the packed row y; the rest of the row keeps
 // its values.
@@ -192,7 +192,7 @@ void readFrom(Source& src, TBitmap& out) {
   const bool topDown = h.height < 0;
   const std::int64_t height = topDown ? -h.height : h.height;
   if (topDown && h.rle()) throw EGraphicsError(kInvalid);
-  if (!dib::fitsInMemory(h.width, height, h.rle() ? 24 : h.bitsPerPixel)) throw EOutOfResources();
+  if (!TBitmap::FitsInMemory(h.width, height, h.rle() ? 24 : h.bitsPerPixel)) throw EOutOfResources();
 
   // The colour table: as long as the header says, never longer than the
   // depth allows, and shorter when the pixel data begins inside it.

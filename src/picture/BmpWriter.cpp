@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/TBitmap.h"
+#include "picture/DibFormat.h"
 
 namespace {
 void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
@@ -21,7 +22,7 @@ void writeBmp(const TBitmap& bmp, const ByteSink& sink) {
   // The OS/2 form knows no bit fields and no 16 or 32 bits.
   const bool os2 = bmp.Os2Header() && (bpp <= 8 || bpp == 24);
   const bool bitfields = (bpp == 16 || bpp == 32) && bmp.Masks().present();
-  const std::size_t stride = (static_cast<std::size_t>(bmp.Width()) * bpp + 31) / 32 * 4;
+  const auto stride = static_cast<std::size_t>(dib::strideOf(static_cast<std::uint64_t>(bmp.Width()), bpp));
   std::uint32_t colours = 0;
   if (bpp <= 8) {
     colours = os2 ? (1u << bpp) : static_cast<std::uint32_t>(bmp.Palette().size());

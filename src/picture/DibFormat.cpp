@@ -11,9 +11,6 @@ bool knownHeaderSize(std::uint32_t size) {
   return size == 12 || (size >= 16 && size <= 64 && size % 4 == 0) || size == 108 || size == 124;
 }
 
-bool validDepth(int bpp) {
-  return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
-}
 }  // namespace
 
 Header readHeader(const std::uint8_t* data, std::size_t size, std::size_t pos, const char* invalid) {
@@ -40,7 +37,7 @@ Header readHeader(const std::uint8_t* data, std::size_t size, std::size_t pos, c
     h.compression = field(16);
     h.colorsUsed = field(32);
   }
-  if (h.planes != 1 || !validDepth(h.bitsPerPixel)) throw EGraphicsError(invalid);
+  if (h.planes != 1 || !TBitmap::ValidDepth(h.bitsPerPixel)) throw EGraphicsError(invalid);
   // The core header knows no 16 or 32 bits per pixel.
   if (h.core() && (h.bitsPerPixel == 16 || h.bitsPerPixel == 32)) throw EGraphicsError(invalid);
 
@@ -80,16 +77,6 @@ std::vector<std::uint32_t> readColorTable(const std::uint8_t* p, std::size_t cou
     table[i] = p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
   }
   return table;
-}
-
-bool fitsInMemory(std::int64_t width, std::int64_t height, int bitsPerPixel) {
-  if (width <= 0 || height <= 0) return true;
-  if (width > INT32_MAX || height > INT32_MAX) return false;
-  const std::uint64_t tile = TBitmap::kTile;
-  const std::uint64_t tiles =
-      ((static_cast<std::uint64_t>(width) + tile - 1) / tile) * ((static_cast<std::uint64_t>(height) + tile - 1) / tile);
-  if (tiles > kMaxTiles) return false;
-  return tiles * tile * tile * static_cast<std::uint64_t>(bitsPerPixel) / 8 <= kMaxBitmapBytes;
 }
 
 }  // namespace dib

@@ -21,12 +21,6 @@ enum Compression : std::uint32_t {
   kAlphaBitFields = 6,
 };
 
-// The largest bitmap a file may ask for: its tiles may take 1 GiB at most,
-// and there may be 2^18 of them (a table of 4 MiB; 32768 × 32768 pixels).
-// Anything larger is refused before any pixel storage is made.
-inline constexpr std::uint64_t kMaxBitmapBytes = std::uint64_t{1} << 30;
-inline constexpr std::uint64_t kMaxTiles = std::uint64_t{1} << 18;
-
 inline std::uint16_t get16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
@@ -65,8 +59,5 @@ std::vector<std::uint32_t> readColorTable(const std::uint8_t* p, std::size_t cou
 inline std::uint64_t strideOf(std::uint64_t width, int bitsPerPixel) {
   return (width * static_cast<std::uint64_t>(bitsPerPixel) + 31) / 32 * 4;
 }
-
-// Whether a bitmap of that size and depth stays within the storage limits.
-bool fitsInMemory(std::int64_t width, std::int64_t height, int bitsPerPixel);
 
 }  // namespace dib

@@ -20,7 +20,7 @@ namespace {
 constexpr char kWriteError[] = "Stream write error";
 // No icon or metafile needs more of a file than the largest bitmap plus
 // headers; the rest of a bigger file is not read.
-constexpr std::size_t kMaxReadBytes = dib::kMaxBitmapBytes + (std::size_t{1} << 20);
+constexpr std::size_t kMaxReadBytes = TBitmap::kMaxBytes + (std::size_t{1} << 20);
 
 std::string shownPath(const std::string& path) {
   std::error_code ec;

@@ -83,8 +83,9 @@ void TClipboard::Assign(const TPicture& picture) {
   // The image is complete before the clipboard is touched, so a failure
   // leaves the clipboard as it was. Setting new data replaces everything the
   // clipboard held.
+  const QImage image = toImage(b);
   auto* data = new QMimeData;
-  data->setImageData(toImage(b));
+  data->setImageData(image);
   cb->setMimeData(data);
 }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "graphics/Types.h"
+
 namespace {
 std::function<void(const QString&)>& hook() {
   static std::function<void(const QString&)> h;
@@ -11,8 +13,7 @@ std::function<void(const QString&)>& hook() {
 }  // namespace
 
 QString errorBoxText(const QString& message) {
-  if (message.isEmpty() || message.back().unicode() <= u'.') return message;
-  return message + u'.';
+  return QString::fromStdString(withFullStop(message.toStdString()));
 }
 
 void setErrorBoxHook(std::function<void(const QString&)> h) { hook() = std::move(h); }

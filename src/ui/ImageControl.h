@@ -36,7 +36,6 @@ class ImageControl : public QWidget {
   // of the surface's own size, 24 bits per pixel.
   TBitmap& Bitmap();
   TCanvas& Canvas();
-  bool HasBitmap() const { return bitmap_ != nullptr; }
   // Replaces the picture by another bitmap object (with a canvas of its own)
   // and takes that bitmap's size.
   void setBitmap(std::unique_ptr<TBitmap> bitmap);

@@ -4,12 +4,8 @@
 // last returned and the filter entry last chosen, and opens with them again.
 #pragma once
 
-#include <QImage>
-#include <QRect>
-#include <QSize>
 #include <QString>
 #include <QStringList>
-#include <cstdint>
 #include <functional>
 
 class QFileDialog;
@@ -30,7 +26,6 @@ class TPictureDialog {
   void SetFileName(const QString& name) { fileName_ = name; }
   // 1 to 5: the entry of Filters() chosen.
   int FilterIndex() const { return filterIndex_; }
-  void SetFilterIndex(int index) { filterIndex_ = index; }
   // Added to a typed name that has no extension; empty for none.
   const QString& DefaultExt() const { return defaultExt_; }
   void SetDefaultExt(const QString& ext) { defaultExt_ = ext; }
@@ -67,27 +62,3 @@ class TSavePictureDialog : public TPictureDialog {
  public:
   explicit TSavePictureDialog(QWidget* owner = nullptr);
 };
-
-// --- The preview pane's pieces, shared with their tests ---------------------
-
-// Where the pane draws a picture of that size in a room of that size: at its
-// own size and centred when it fits, otherwise scaled down with its
-// proportions kept (at least 1 pixel each way) and centred.
-QRect previewPlacement(QSize picture, QSize room);
-
-// The preview reads a file only when it is a regular file of at most this
-// many bytes, and a bitmap only when it declares at most this many pixels:
-// anything larger would keep the dialog waiting while the user browses.
-inline constexpr std::int64_t kPreviewMaxFileBytes = std::int64_t{64} << 20;
-inline constexpr std::int64_t kPreviewMaxPixels = std::int64_t{4096} * 4096;
-
-// A file's picture as the preview shows it.
-struct PreviewPicture {
-  QSize size;    // the picture's own size; empty when the file shows none
-  QImage image;  // the picture, reduced with its proportions kept to fit
-                 // within the limit it was read with
-};
-
-// Reads a file by the picture loading rules within the limits above; an
-// empty result for anything that does not load. Never throws.
-PreviewPicture loadPreview(const QString& path, QSize limit);

@@ -1,6 +1,11 @@
 // The bitmap's storage: formats, colour mapping and copy-on-write sharing.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 
@@ -98,4 +103,56 @@ TEST(Bitmap, ResizeKeepsPixelsAndFillsTheRest) {
   EXPECT_EQ(b.PixelValue(100, 10), 0xFFFFFFu);
   b.SetSize(0, 0);
   EXPECT_TRUE(b.Empty());
+}
+
+// A change that fails (here, for passing the storage limits) leaves the
+// bitmap's size, format, colour table, tile table and pixels as they were.
+TEST(Bitmap, ChangesThatFailLeaveTheBitmapAsItWas) {
+  const std::vector<std::uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00};
+  auto paletted = [&](int width, int height) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetFormat(8, palette);
+    b->SetSize(width, height, 1);
+    b->SetPixelValue(10, 20, 2);
+    return b;
+  };
+  auto expectAsBefore = [&](const TBitmap& b, const TBitmap& before) {
+    EXPECT_EQ(b.Width(), before.Width());
+    EXPECT_EQ(b.Height(), before.Height());
+    EXPECT_EQ(b.TileColumns(), before.TileColumns());
+    EXPECT_EQ(b.BitsPerPixel(), 8);
+    EXPECT_EQ(b.Palette(), palette);
+    EXPECT_TRUE(b.SharesPixelsWith(before));
+    EXPECT_EQ(b.PixelValue(10, 20), 2u);
+    EXPECT_EQ(b.PixelValue(before.Width() - 1, before.Height() - 1), 1u);
+  };
+
+  auto small = paletted(64, 64);
+  TBitmap before;
+  before.Assign(*small);
+  for (const auto& [w, h] : {std::pair{1 << 30, 1 << 30}, {INT_MAX, 64}, {64, INT_MAX}, {1 << 22, 1 << 22}}) {
+    EXPECT_THROW(small->SetSize(w, h), EOutOfResources) << w << " x " << h;
+    expectAsBefore(*small, before);
+  }
+
+  // 32768 × 32768 is the largest square there may be at 8 bits, but not at 16.
+  auto big = paletted(32768, 32768);
+  TBitmap bigBefore;
+  bigBefore.Assign(*big);
+  for (const int bpp : {16, 24, 32}) {
+    EXPECT_THROW(big->SetFormat(bpp), EOutOfResources) << bpp;
+    expectAsBefore(*big, bigBefore);
+  }
+}
+
+TEST(Bitmap, SizesPastTheLimitsAreRefusedWithoutOverflow) {
+  const std::pair<int, int> sizes[] = {{INT_MAX, 1}, {1, INT_MAX}, {INT_MAX, INT_MAX}, {(1 << 24) + 1, 1}};
+  for (const auto& [w, h] : sizes) {
+    EXPECT_THROW(TBitmap(w, h, 1), EOutOfResources) << w << " x " << h;
+  }
+  // The widest bitmap there may be still works at its right edge.
+  TBitmap wide(1 << 24, 1, 1, 0);
+  wide.SetPixelValue((1 << 24) - 1, 0, 1);
+  EXPECT_EQ(wide.PixelValue((1 << 24) - 1, 0), 1u);
+  EXPECT_EQ(wide.PixelValue((1 << 24) - 2, 0), 0u);
 }

@@ -4,9 +4,11 @@
 // bitmaps.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
-#include "CanvasScript.h"
+#include "Palettes.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 
@@ -298,4 +300,42 @@ TEST(ColorMapping, OtherFormats) {
   const std::uint32_t v = hi.ColorToValue(rgbColor(0x18, 0x34, 0x56));
   EXPECT_EQ(v, (3u << 10) | (6u << 5) | 10u);
   EXPECT_EQ(hi.ValueToColor(v), rgbColor(0x18, 0x31, 0x52));
+}
+
+// Rectangles from one end of the coordinates to the other: extents of 2^32 - 1
+// and their products are worked out without overflow.
+TEST(CopyRect, ExtremeRectangles) {
+  constexpr int lo = INT_MIN, hi = INT_MAX;
+  auto src = numbered(8, 2);
+  struct Case {
+    const char* name;
+    TRect dest, source;
+    std::vector<std::uint32_t> want;  // row 0 of the destination, 0 where left alone
+  };
+  const Case cases[] = {
+      // One source pixel grown over the whole axis.
+      {"grown", {lo, 0, hi, 1}, {3, 0, 4, 1}, {4, 4, 4, 4, 4, 4, 4, 4}},
+      // The same span on both sides: every pixel lands on its own place.
+      {"in step", {lo, 0, hi, 1}, {lo, 0, hi, 1}, {1, 2, 3, 4, 5, 6, 7, 8}},
+      // Mirrored, the source cut at both ends: the part that exists reversed
+      // in the place it takes unmirrored, from x = -1 on.
+      {"mirrored", {lo, 0, hi, 1}, {hi, 0, lo, 1}, {7, 6, 5, 4, 3, 2, 1, 0}},
+      // The whole axis shrunk onto 4 pixels: only the source's pixels exist.
+      {"shrunk", {0, 0, 4, 1}, {lo, 0, hi, 1}, {0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    TBitmap dst(8, 2, 24, 0);
+    dst.Canvas().CopyRect(c.dest, src->Canvas(), c.source);
+    std::vector<std::uint32_t> row;
+    for (int x = 0; x < 8; ++x) row.push_back(dst.PixelValue(x, 0));
+    EXPECT_EQ(row, c.want) << c.name;
+    EXPECT_EQ(dst.PixelValue(0, 1), 0u) << c.name;
+  }
+  // Drawn at the far ends of the coordinates, the picture is out of sight.
+  TBitmap dst(8, 2, 24, 0);
+  for (const int at : {hi, hi - 3, lo}) {
+    dst.Canvas().Draw(at, 0, *src);
+    dst.Canvas().Draw(0, at, *src);
+  }
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(dst.PixelValue(x, 0), 0u) << x;
 }

@@ -50,12 +50,6 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-std::string hex6(TColor c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02x%02x%02x", colorRed(c), colorGreen(c), colorBlue(c));
-  return buf;
-}
-
 // "" when the two bitmaps show the same colours everywhere; else the size
 // difference, or the count and the first differing pixels.
 std::string differences(const TBitmap& actual, const TBitmap& expected) {

@@ -12,6 +12,7 @@
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "PixelGrid.h"
 
 namespace {
 
@@ -21,24 +22,12 @@ constexpr TColor kGrey = rgbColor(128, 128, 128);
 
 // The bitmap as text, one character per pixel colour by the legend ('?'
 // otherwise).
-std::vector<std::string> picture(const TBitmap& b, const std::map<TColor, char>& legend) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < b.Height(); ++y) {
-    std::string row;
-    for (int x = 0; x < b.Width(); ++x) {
-      auto it = legend.find(b.PixelColor(x, y));
-      row += it == legend.end() ? '?' : it->second;
-    }
-    rows.push_back(row);
-  }
-  return rows;
+std::vector<std::string> picture(const TBitmap& b, const pixelgrid::Legend& legend) {
+  return pixelgrid::rows(b, legend, '?');
 }
 
-std::string joined(const std::vector<std::string>& rows) {
-  std::string s;
-  for (const std::string& r : rows) s += r + "\n";
-  return s;
-}
+using pixelgrid::joined;
+using pixelgrid::kInk;
 
 struct Figure {
   const char* what;
@@ -51,9 +40,6 @@ struct Figure {
   std::map<TColor, char> legend;
   std::vector<std::string> expected;  // the whole bitmap
 };
-
-// Black pen and white background read '#' and '.'.
-const std::map<TColor, char> kInk = {{clWhite, '.'}, {clBlack, '#'}};
 
 }  // namespace
 
@@ -262,5 +248,19 @@ TEST(Ellipse, InPlaceWritersAgreeWithTheSpanWriter) {
         }
       }
     }
+  }
+}
+
+// A wide pen has one round dot, whatever figure it draws: what a one-pixel
+// box leaves is what a line of no length leaves, at every width.
+TEST(Ellipse, WidePenLeavesTheDotOfItsLines) {
+  for (int width = 2; width <= 24; ++width) {
+    TBitmap dot(40, 40, 24, 0xFFFFFF), line(40, 40, 24, 0xFFFFFF);
+    dot.Canvas().Pen.Width = width;
+    dot.Canvas().Ellipse(20, 20, 21, 21);
+    line.Canvas().Pen.Width = width;
+    line.Canvas().MoveTo(20, 20);
+    line.Canvas().LineTo(20, 20);
+    EXPECT_EQ(joined(picture(dot, kInk)), joined(picture(line, kInk))) << "width " << width;
   }
 }

@@ -2,11 +2,14 @@
 // format, and pictures far larger than any recursion could handle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
-#include "CanvasScript.h"
+#include "../picture/PictureFiles.h"
+#include "Palettes.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "picture/BmpReader.h"
 
 namespace {
 
@@ -20,10 +23,11 @@ std::vector<std::uint32_t> values(const TBitmap& bmp) {
 }
 
 // Fills from (sx, sy) with the value `paint` and checks the result against
-// the 4-connected area that a breadth-first search over pixel values finds.
-void expectFillMatchesSearch(TBitmap& bmp, int sx, int sy, std::uint32_t paint) {
+// the 4-connected area that a breadth-first search over pixel values finds,
+// comparing only the bits `colourBits`.
+void expectFillMatchesSearch(TBitmap& bmp, int sx, int sy, std::uint32_t paint, std::uint32_t colourBits = ~0u) {
   const int w = bmp.Width(), h = bmp.Height();
-  const std::uint32_t start = bmp.PixelValue(sx, sy);
+  const std::uint32_t start = bmp.PixelValue(sx, sy) & colourBits;
   std::vector<std::uint32_t> want = values(bmp);
   std::vector<int> queue{sy * w + sx};
   want[static_cast<std::size_t>(sy * w + sx)] = paint;
@@ -33,7 +37,7 @@ void expectFillMatchesSearch(TBitmap& bmp, int sx, int sy, std::uint32_t paint) 
     for (int d = 0; d < 4; ++d) {
       if (nx[d] < 0 || ny[d] < 0 || nx[d] >= w || ny[d] >= h) continue;
       const auto i = static_cast<std::size_t>(ny[d] * w + nx[d]);
-      if (want[i] != start) continue;
+      if ((want[i] & colourBits) != start) continue;
       want[i] = paint;
       queue.push_back(ny[d] * w + nx[d]);
     }
@@ -105,6 +109,61 @@ TEST(FloodFill, ComparesPixelValuesNotColours) {
   EXPECT_EQ(pal.PixelValue(7, 2), pal.ColorToValue(rgbColor(0, 0, 255)));
   EXPECT_EQ(pal.PixelValue(7, 3), 241u) << "the fill crossed into index 241";
   EXPECT_EQ(pal.PixelValue(7, 4), 1u);
+}
+
+// Other programs' files may set the bits of a pixel that carry no colour
+// (the top bit of 5-5-5 pixels, the top byte of plain 32-bit ones; ours
+// never do). A fill takes such a pixel for the colour it shows: the whole
+// area of that colour fills from either kind of pixel, and other colours
+// stop it whatever their unused bits.
+TEST(FloodFill, UnusedBitsOfAPixelDoNotCount) {
+  // '.' white, 'o' white with the unused bits set, '#' black, '*' black with
+  // the unused bits set; the black column walls off the right part.
+  const std::vector<std::string> grid = {
+      "o.o.#..o",
+      ".o..*o.o",
+      "..oo#.o.",
+      "oooo*ooo",
+  };
+  const int w = static_cast<int>(grid[0].size()), h = static_cast<int>(grid.size());
+  struct Format {
+    int bpp;
+    std::uint32_t white, unused, red;
+  };
+  const Format formats[] = {{16, 0x7FFF, 0x8000, 0x7C00}, {32, 0xFFFFFF, 0xFF000000, 0xFF0000}};
+  for (const Format& f : formats) {
+    auto value = [&](char c) {
+      const std::uint32_t colour = (c == '.' || c == 'o') ? f.white : 0;
+      return (c == 'o' || c == '*') ? colour | f.unused : colour;
+    };
+    picturetest::BmpSpec spec;
+    spec.bpp = f.bpp;
+    spec.width = w;
+    spec.height = h;
+    for (int y = h - 1; y >= 0; --y) {  // bottom-up rows, each a multiple of 4 bytes
+      for (const char c : grid[static_cast<std::size_t>(y)]) {
+        f.bpp == 16 ? picturetest::put16(spec.pixels, value(c)) : picturetest::put32(spec.pixels, value(c));
+      }
+      while (spec.pixels.size() % 4 != 0) spec.pixels.push_back(0);
+    }
+    const picturetest::Bytes file = picturetest::makeBmp(spec);
+    for (const TPoint start : {TPoint{0, 0}, TPoint{1, 0}}) {  // an 'o' and a '.'
+      SCOPED_TRACE(std::to_string(f.bpp) + " bpp from " + grid[0][static_cast<std::size_t>(start.x)]);
+      TBitmap bmp;
+      readBmp(file.data(), file.size(), bmp);
+      ASSERT_EQ(bmp.PixelValue(start.x, start.y), value(grid[0][static_cast<std::size_t>(start.x)]));
+      // As the fill tool does: the colour under the pointer, filled with the pen colour.
+      TCanvas& canvas = bmp.Canvas();
+      canvas.Brush.SetColor(rgbColor(255, 0, 0));
+      canvas.FloodFill(start.x, start.y, canvas.Pixel(start.x, start.y), fsSurface);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const std::uint32_t want = x < 4 ? f.red : value(grid[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+          EXPECT_EQ(bmp.PixelValue(x, y), want) << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(FloodFill, BrushTakesThePenMixMode) {
@@ -219,7 +278,16 @@ TEST(FloodFill, WholeTilesAgreeWithAPixelSearch) {
         }
       }
       for (int k = 0; k < 10; ++k) bmp.SetPixelValue(random(w), random(h), 1 + random(3));
-      expectFillMatchesSearch(bmp, random(w), random(h), 200);
+      if (bpp == 16) {
+        // Blocks, some of them whole tiles, whose pixels have the unused top bit set.
+        for (int k = 0; k < 4; ++k) {
+          const int x0 = random(w), y0 = random(h), bw = 1 + random(140), bh = 1 + random(140);
+          for (int y = y0; y < std::min(h, y0 + bh); ++y) {
+            for (int x = x0; x < std::min(w, x0 + bw); ++x) bmp.SetPixelValue(x, y, bmp.PixelValue(x, y) | 0x8000);
+          }
+        }
+      }
+      expectFillMatchesSearch(bmp, random(w), random(h), 200, bpp == 16 ? 0x7FFF : ~0u);
     }
   }
 }

@@ -7,24 +7,14 @@
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "PixelGrid.h"
 
 namespace {
 
 constexpr TColor kRed = rgbColor(255, 0, 0);
 
 // The bitmap as rows of '.' (white), '#' (black) and 'o' (any other colour).
-std::vector<std::string> grid(const TBitmap& b) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < b.Height(); ++y) {
-    std::string row;
-    for (int x = 0; x < b.Width(); ++x) {
-      const TColor c = b.PixelColor(x, y);
-      row += c == clWhite ? '.' : c == clBlack ? '#' : 'o';
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
+std::vector<std::string> grid(const TBitmap& b) { return pixelgrid::rows(b); }
 
 struct Picture {
   TBitmap bitmap;
@@ -36,9 +26,9 @@ struct Picture {
   }
 };
 
-TEST(Lines, OnePixelLineLeavesOutItsEndPointAndRoundsHalvesUp) {
+TEST(Lines, OnePixelLineLeavesOutItsEndPointAndRoundsHalvesTowardsTheSmallerCoordinate) {
   Picture p(8, 4);
-  p.line(1, 1, 7, 2);  // passes exactly between two rows at x = 4
+  p.line(1, 1, 7, 2);  // passes exactly between rows 1 and 2 at x = 4: row 1 takes it
   EXPECT_EQ(grid(p.bitmap), (std::vector<std::string>{
                                 "........",
                                 ".####...",
@@ -48,7 +38,7 @@ TEST(Lines, OnePixelLineLeavesOutItsEndPointAndRoundsHalvesUp) {
   EXPECT_EQ(p.canvas.PenPos, (TPoint{7, 2}));
 
   Picture back(8, 4);
-  back.line(7, 2, 1, 1);  // the same pixels, the other end point left out
+  back.line(7, 2, 1, 1);  // the same pixels in either direction, the other end point left out
   EXPECT_EQ(grid(back.bitmap), (std::vector<std::string>{
                                    "........",
                                    "..###...",

@@ -145,11 +145,7 @@ inline RgbImage readPnm(const std::filesystem::path& p) {
   return img;
 }
 
-inline std::string hex6(std::uint32_t rgb) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%06x", rgb & 0xFFFFFF);
-  return buf;
-}
+inline TColor colorOf(std::uint32_t rgb) { return rgbColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 inline std::uint32_t rgbOf(TColor c) {
   return (static_cast<std::uint32_t>(colorRed(c)) << 16) | (colorGreen(c) << 8) | colorBlue(c);
@@ -175,7 +171,7 @@ inline std::string compareColours(const TBitmap& bmp, const RgbImage& ref, int t
       }
       if (same) continue;
       ++total;
-      if (shown++ < 8) diff += " (" + std::to_string(x) + "," + std::to_string(y) + ") " + hex6(got) + " want " + hex6(want);
+      if (shown++ < 8) diff += " (" + std::to_string(x) + "," + std::to_string(y) + ") " + hex6(colorOf(got)) + " want " + hex6(colorOf(want));
     }
   }
   return total ? std::to_string(total) + " pixels differ:" + diff : "";

@@ -338,12 +338,12 @@ TEST(CanvasScriptLoad, LoadsByTheOpeningRulesAndRecordsTheErrorBoxText) {
   const Bytes bytes = readFileBytes(kSuite / "g/pal8.bmp");
   readBmp(bytes.data(), bytes.size(), reference);
   EXPECT_EQ(r.pixelLines, (std::vector<std::string>{
-                              "pixel 0 0 " + hex6(rgbOf(reference.PixelColor(0, 0))),
+                              "pixel 0 0 " + hex6(reference.PixelColor(0, 0)),
                               "error Cannot open file " + (dir / "missing.bmp") + ".",
                               "error Unknown picture file extension (.txt)",
                               "error Bitmap image is not valid.",
-                              "pixel 126 63 " + hex6(rgbOf(reference.PixelColor(126, 63))),
+                              "pixel 126 63 " + hex6(reference.PixelColor(126, 63)),
                               "pixel 2 10 000000",
-                              "pixel 2 11 " + hex6(rgbOf(reference.PixelColor(2, 11))),
+                              "pixel 2 11 " + hex6(reference.PixelColor(2, 11)),
                           }));
 }

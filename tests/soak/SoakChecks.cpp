@@ -131,7 +131,7 @@ void Harness::checkState() {
   // The undo commands are enabled only with snapshots held, never while a
   // selection is being made or stands.
   for (bool on : {w.menuzpet->isEnabled(), w.tlbzpet->isEnabled()}) {
-    if (on && (w.pocetzaloh == 0 || w.rezim == 7 || w.rezim == 8))
+    if (on && (w.pocetzaloh == 0 || w.rezim == modes::kSelecting || w.rezim == modes::kSelectionMade))
       fail("undo enabled", "an undo command is enabled with " + str(w.pocetzaloh) + " snapshots in mode " + str(w.rezim));
   }
   // Every held snapshot has the picture's size; the slots above hold none.
@@ -275,7 +275,7 @@ void Harness::checkPictures(const Effects& fx) {
   if (fx.selectionEntered) selectionRef_ = copyOf(pic);
   if (fx.opened) {
     if (loaded_) expectPicture(*loaded_, "open", "the opened picture is not the file's");
-    if (model_.rezim == 7) selectionRef_ = copyOf(pic);
+    if (model_.rezim == modes::kSelecting) selectionRef_ = copyOf(pic);
     ++tally_.opened;
   }
   if (fx.copyFailed) expectPicture(*before_.front(), "copy failure", "a failed copy changed the picture");

@@ -171,7 +171,7 @@ void Harness::apply(const Event& e) {
 
 void Harness::pointerEvent(const Event& e, Effects& fx) {
   // What a click would place, read before the release that clicks.
-  if (model_.rezim == 9 && (e.kind == Kind::Release || e.kind == Kind::DoubleClick)) {
+  if (model_.rezim == modes::kPaste && (e.kind == Kind::Release || e.kind == Kind::DoubleClick)) {
     clipImage_ = std::make_unique<QImage>(QGuiApplication::clipboard()->image());
   }
   switch (e.kind) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "SoakEvent.h"
 
@@ -60,11 +61,6 @@ constexpr const char* kCmdNames[kCmdCount] = {
 
 const char* cmdName(Cmd c) { return kCmdNames[static_cast<int>(c)]; }
 
-std::string boxText(const std::string& message) {
-  if (message.empty() || static_cast<unsigned char>(message.back()) <= '.') return message;
-  return message + '.';
-}
-
 Model::Model() {
   // At start: the idle command layout with an empty undo history.
   enabled.fill(true);
@@ -114,7 +110,7 @@ void Model::release(Mouse b, int x, int y, Effects& fx) {
   if (g != Grab::Picture) return;
   const bool inside = x >= 0 && y >= 0 && x < pictureWidth && y < pictureHeight;
   // A paste goes on through a left release outside the picture.
-  if (b == Mouse::Left && rezim == 9 && tazeni && !inside) return;
+  if (b == Mouse::Left && rezim == modes::kPaste && tazeni && !inside) return;
   bool clicks = false;
   if (b == Mouse::Left) {
     clicks = clickArmed_ && inside;
@@ -127,13 +123,18 @@ void Model::release(Mouse b, int x, int y, Effects& fx) {
 
 // --- Pointer gestures ---------------------------------------------------------
 
+// A left press starts a gesture unless one is in progress or a selection
+// stands; the gesture of one of the six tools changes the picture and so
+// begins with a snapshot. A right press cancels a selection or a paste.
 void Model::mouseDown(Mouse b, int x, int y, int step, Effects& fx) {
-  if (!tazeni && b == Mouse::Left && rezim != 8) {
-    if (rezim != 7 && rezim != 9 && rezim != 15) push(step, fx);
+  const bool tool = std::find(std::begin(kToolModes), std::end(kToolModes), rezim) != std::end(kToolModes);
+  if (b == Mouse::Left && !tazeni && rezim != modes::kSelectionMade) {
+    if (tool) push(step, fx);
     pocatek = posledni = {x, y};
     tazeni = true;
   }
-  if (b == Mouse::Right && (rezim == 9 || rezim == 8)) zrusvyber(fx);
+  const bool cancellable = rezim == modes::kSelectionMade || rezim == modes::kPaste;
+  if (b == Mouse::Right && cancellable) zrusvyber(fx);
 }
 
 void Model::mouseMove(int x, int y) {
@@ -157,10 +158,10 @@ void Model::mouseUp(Mouse b, int x, int y) {
 // kresli as far as the state goes: the pencil and the eraser carry the
 // anchor along; the release of a selection drag makes the selection.
 void Model::drawAt(int x, int y) {
-  if (rezim == 6 || rezim == 10) pocatek = {x, y};
-  if (rezim == 7 && !tazeni) {
+  if (rezim == modes::kPencil || rezim == modes::kEraser) pocatek = {x, y};
+  if (rezim == modes::kSelecting && !tazeni) {
     set(Cmd::menuvyber, false);
-    rezim = 8;
+    rezim = modes::kSelectionMade;
   }
 }
 
@@ -174,9 +175,9 @@ void Model::push(int step, Effects& fx) {
 }
 
 void Model::undo(Effects& fx) {
-  if (pocetzaloh > 0 && rezim != 8) {
+  if (pocetzaloh > 0 && rezim != modes::kSelectionMade) {
     fx.undone = true;
-    if (rezim == 9) fx.pasteAbandoned = true;
+    if (rezim == modes::kPaste) fx.pasteAbandoned = true;
     --pocetzaloh;
   }
   if (pocetzaloh == 0) {
@@ -188,7 +189,7 @@ void Model::undo(Effects& fx) {
 // --- Tool commands and command layouts ------------------------------------------
 
 void Model::tool(int t, Effects& fx) {
-  if (rezim == 9) fx.pasteAbandoned = true;
+  if (rezim == modes::kPaste) fx.pasteAbandoned = true;
   uncheckTools();
   checked[t] = true;
   rezim = kToolModes[t];
@@ -219,27 +220,27 @@ void Model::konecvyberu() {
     set(Cmd::tlbzpet, true);
     set(Cmd::menuzpet, true);
   }
-  rezim = 15;
+  rezim = modes::kIdle;
 }
 
 // --- Selection, copy and paste ------------------------------------------------------
 
 void Model::vyber(Effects& fx) {
-  if (tazeni && rezim != 9) return;
-  if (rezim == 9 && tazeni) {
+  if (tazeni && rezim != modes::kPaste) return;
+  if (rezim == modes::kPaste && tazeni) {
     tazeni = false;
     fx.leftPaste = true;
   }
   uncheckTools();
-  rezim = 7;
+  rezim = modes::kSelecting;
   selectionLayout();
   fx.selectionEntered = true;
 }
 
 void Model::kopiruj(Effects& fx) {
-  if (tazeni || rezim != 8) return;
+  if (tazeni || rezim != modes::kSelectionMade) return;
   if (clip_.blocked) {
-    fx.errors.push_back(boxText("Cannot open clipboard"));
+    fx.errors.push_back(withFullStop("Cannot open clipboard"));
     fx.copyFailed = true;
     return;
   }
@@ -255,11 +256,11 @@ void Model::kopiruj(Effects& fx) {
 }
 
 void Model::zrusvyber(Effects& fx) {
-  if (rezim == 8) {
+  if (rezim == modes::kSelectionMade) {
     konecvyberu();
     fx.selectionLeft = true;
   }
-  if (rezim == 9) {
+  if (rezim == modes::kPaste) {
     konecvyberu();
     tazeni = false;
     fx.pasteCancelled = true;
@@ -268,20 +269,20 @@ void Model::zrusvyber(Effects& fx) {
 
 bool Model::readClipboard(Effects& fx) {
   if (clip_.blocked || clip_.kind == ClipModel::NoData) {
-    fx.errors.push_back(boxText("Cannot open clipboard"));
+    fx.errors.push_back(withFullStop("Cannot open clipboard"));
     return false;
   }
   if (clip_.kind == ClipModel::Undecodable) {
-    fx.errors.push_back(boxText("Unsupported clipboard format"));
+    fx.errors.push_back(withFullStop("Unsupported clipboard format"));
     return false;
   }
   return true;
 }
 
 void Model::vloz(Effects& fx) {
-  if (rezim == 9 || (tazeni && held(Mouse::Left))) return;
+  if (rezim == modes::kPaste || (tazeni && held(Mouse::Left))) return;
   uncheckTools();
-  rezim = 9;
+  rezim = modes::kPaste;
   set(Cmd::menukresli, false);
   if (clip_.kind == ClipModel::None || !readClipboard(fx)) {
     tazeni = false;
@@ -295,7 +296,7 @@ void Model::vloz(Effects& fx) {
 
 // The placing click: false when reading the clipboard failed.
 bool Model::click(Effects& fx) {
-  if (rezim != 9) return true;
+  if (rezim != modes::kPaste) return true;
   push(-1, fx);
   konecvyberu();
   fx.pastePlaced = true;
@@ -363,11 +364,11 @@ void Model::key(int index, Effects& fx) {
 // not cancelled and its file operation succeeds (a failure is reported).
 bool Model::fileCommandSucceeds(Cmd command, bool cancel, const FileOutcome& outcome, Effects& fx) {
   if (!on(command)) return false;
-  if (tazeni || rezim == 8) return false;
+  if (tazeni || rezim == modes::kSelectionMade) return false;
   fx.fileDialogs = 1;
   if (cancel) return false;
   if (!outcome.ok) {
-    fx.errors.push_back(boxText(outcome.error));
+    fx.errors.push_back(withFullStop(outcome.error));
     return false;
   }
   return true;

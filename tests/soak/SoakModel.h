@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Modes.h"
 #include "graphics/Types.h"
 
 namespace soak {
@@ -41,7 +42,8 @@ inline constexpr int kCmdCount = static_cast<int>(Cmd::count);
 const char* cmdName(Cmd c);
 
 // The six tools in the order of the "Kresli" menu, with their mode codes.
-inline constexpr int kToolModes[6] = {6, 1, 2, 3, 4, 10};
+inline constexpr int kToolModes[6] = {modes::kPencil, modes::kLine,  modes::kEllipse,
+                                       modes::kRectangle, modes::kFill, modes::kEraser};
 
 // What the clipboard offers, as far as the editor can tell.
 struct ClipModel {
@@ -118,7 +120,7 @@ class Model {
   int pointerY() const { return py_; }
 
   // --- State ----------------------------------------------------------------
-  int rezim = 15;
+  int rezim = modes::kIdle;
   bool tazeni = false;
   int pocetzaloh = 0;
   TPoint pocatek, posledni;
@@ -165,9 +167,5 @@ class Model {
   Grab grab_ = Grab::None;
   bool clickArmed_ = false;
 };
-
-// The error box's text for a message: a full stop is added unless the
-// message is empty or ends in a character whose code is not above ".".
-std::string boxText(const std::string& message);
 
 }  // namespace soak

@@ -39,6 +39,7 @@
 #include "SoakHarness.h"
 #include "SoakScript.h"
 #include "frmabout.h"
+#include "ui/QtPlatform.h"
 
 extern char** environ;
 
@@ -128,7 +129,9 @@ void printTally(const Tally& t, const std::string& source) {
             << " saved, " << t.colours << " colours chosen, " << t.aboutBoxes << " about boxes, " << t.quits
             << " quits, " << t.errors << " error messages" << std::endl;
   std::cout << "soak: events by the mode they left:";
-  for (int m : {1, 2, 3, 4, 6, 10, 7, 8, 9, 15}) std::cout << ' ' << m << ':' << t.byMode[m];
+  for (int m : {modes::kLine, modes::kEllipse, modes::kRectangle, modes::kFill, modes::kPencil, modes::kEraser,
+                modes::kSelecting, modes::kSelectionMade, modes::kPaste, modes::kIdle})
+    std::cout << ' ' << m << ':' << t.byMode[m];
   std::cout << "; with a picture under 32 x 32: " << t.smallPicture << std::endl;
 }
 
@@ -330,6 +333,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(quietHandler);
   QApplication app(argc, argv);
+  keepQtSettingsPrivate();
   AboutBox = new TAboutBox();
   const int result = o.script ? runScript() : runChild(o);
   delete AboutBox;

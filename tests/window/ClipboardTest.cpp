@@ -98,7 +98,7 @@ TEST_F(ClipboardTest, CopyTakesTheSelectedPixelsWithoutTheMarquee) {
   ASSERT_EQ(w->pocetzaloh, 1);
 
   select({10, 10}, {110, 60});
-  EXPECT_EQ(w->rezim, 8);
+  EXPECT_EQ(w->rezim, modes::kSelectionMade);
   EXPECT_FALSE(samePixels(picture(), *before)) << "the marquee is on the picture";
   EXPECT_TRUE(offered().isEmpty());
 
@@ -108,7 +108,7 @@ TEST_F(ClipboardTest, CopyTakesTheSelectedPixelsWithoutTheMarquee) {
   EXPECT_EQ(colorOf(desktop().image().pixel(99, 49)), patternColor(109, 59));
 
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   EXPECT_FALSE(anyToolChecked(*w));
   EXPECT_EQ(w->pocetzaloh, 1);
   EXPECT_TRUE(w->menuzpet->isEnabled());
@@ -163,7 +163,7 @@ TEST_F(ClipboardTest, KeysSelectCopyAndPasteOnlyWhereTheyMay) {
 
   // Ctrl+V selects; it does not paste.
   key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(w->rezim, 7);
+  EXPECT_EQ(w->rezim, modes::kSelecting);
   EXPECT_FALSE(w->tlbvyber->isEnabled());
   EXPECT_TRUE(w->menuvyber->isEnabled());
   EXPECT_FALSE(w->menukresli->menuAction()->isEnabled());
@@ -175,20 +175,20 @@ TEST_F(ClipboardTest, KeysSelectCopyAndPasteOnlyWhereTheyMay) {
   key(Qt::Key_Delete);
   press(50, 50, Qt::RightButton);
   release(50, 50, Qt::RightButton);
-  EXPECT_EQ(w->rezim, 7);
+  EXPECT_EQ(w->rezim, modes::kSelecting);
   EXPECT_EQ(desktop().image().size(), QSize(20, 10));
   EXPECT_TRUE(samePixels(picture(), *before));
 
   drag({{20, 30}, {50, 40}});
-  EXPECT_EQ(w->rezim, 8);
+  EXPECT_EQ(w->rezim, modes::kSelectionMade);
   EXPECT_FALSE(w->menuvyber->isEnabled());
   // A left press with the selection made starts no new one.
   drag({{200, 200}, {300, 300}});
-  EXPECT_EQ(w->rezim, 8);
+  EXPECT_EQ(w->rezim, modes::kSelectionMade);
   EXPECT_EQ(w->pocatek, (TPoint{20, 30}));
 
   key(Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   EXPECT_TRUE(imageIs(desktop().image(), 30, 10, [](int i, int j) { return patternColor(20 + i, 30 + j); }));
   // Ctrl+C outside mode 8 copies nothing more.
   desktop().setImage(clipImage(20, 10));
@@ -197,12 +197,12 @@ TEST_F(ClipboardTest, KeysSelectCopyAndPasteOnlyWhereTheyMay) {
 
   // Shift+Ins pastes.
   key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(w->rezim, 9);
+  EXPECT_EQ(w->rezim, modes::kPaste);
   EXPECT_TRUE(w->tazeni);
   EXPECT_EQ(w->pocatek, (TPoint{20, 10}));
   EXPECT_FALSE(samePixels(picture(), *before)) << "the outline is on the picture";
   key(Qt::Key_Delete);
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   EXPECT_TRUE(samePixels(picture(), *before));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
@@ -220,9 +220,9 @@ TEST_F(ClipboardTest, CancellingASelectionTakesTheMarqueeAway) {
   };
   for (const auto& cancel : cancels) {
     select({30, 40}, {5, 90});
-    ASSERT_EQ(w->rezim, 8);
+    ASSERT_EQ(w->rezim, modes::kSelectionMade);
     cancel();
-    EXPECT_EQ(w->rezim, 15);
+    EXPECT_EQ(w->rezim, modes::kIdle);
     EXPECT_TRUE(samePixels(picture(), *before));
     EXPECT_EQ(w->pocetzaloh, 0);
     EXPECT_TRUE(w->menuvyber->isEnabled());
@@ -239,14 +239,14 @@ TEST_F(ClipboardTest, EmptySelectionLeavesTheClipboardEmpty) {
     desktop().setImage(clipImage(20, 10));
     w->menuvyber->trigger();
     drag({{40, 40}, end});
-    ASSERT_EQ(w->rezim, 8);
+    ASSERT_EQ(w->rezim, modes::kSelectionMade);
     w->menukopiruj->trigger();
-    EXPECT_EQ(w->rezim, 15);
+    EXPECT_EQ(w->rezim, modes::kIdle);
     EXPECT_FALSE(Clipboard().HasFormat(CF_BITMAP));
     EXPECT_TRUE(offered().isEmpty()) << offered().join(u' ').toStdString();
     const auto before = copyOf(picture());
     w->menuvloz->trigger();
-    EXPECT_EQ(w->rezim, 15);
+    EXPECT_EQ(w->rezim, modes::kIdle);
     EXPECT_FALSE(w->tazeni);
     EXPECT_TRUE(samePixels(picture(), *before));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
@@ -265,13 +265,13 @@ TEST_F(ClipboardTest, FailedCopyKeepsTheSelection) {
   setClipboardBlocked(true);
   w->menukopiruj->trigger();
   EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open clipboard.")});
-  EXPECT_EQ(w->rezim, 8);
+  EXPECT_EQ(w->rezim, modes::kSelectionMade);
   EXPECT_TRUE(samePixels(picture(), *withMarquee));
   EXPECT_EQ(commandFlags(*w), flags);
 
   setClipboardBlocked(false);
   w->menukopiruj->trigger();
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   EXPECT_TRUE(samePixels(picture(), *before));
   EXPECT_TRUE(imageIs(desktop().image(), 100, 50, [](int i, int j) { return patternColor(10 + i, 10 + j); }));
 
@@ -279,7 +279,7 @@ TEST_F(ClipboardTest, FailedCopyKeepsTheSelection) {
   setClipboardBlocked(true);
   w->tlbkopiruj->click();
   w->tlbzrusvyber->click();
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   EXPECT_TRUE(samePixels(picture(), *before));
   EXPECT_EQ(errors.size(), 2);
 }
@@ -296,7 +296,7 @@ TEST_F(ClipboardTest, SelectionKeyDuringAnotherToolsDragIsIgnored) {
     key(Qt::Key_V, Qt::ControlModifier);
     move(60, 40);
     release(60, 40);
-    EXPECT_EQ(w->rezim, idle ? 15 : 1);
+    EXPECT_EQ(w->rezim, idle ? modes::kIdle : modes::kLine);
     auto want = whiteBitmap(809, 529);
     if (!idle) {
       want->Canvas().MoveTo(10, 10);
@@ -318,7 +318,7 @@ TEST_F(ClipboardTest, PastePlacesThePictureWhereTheOutlineWas) {
   desktop().setImage(img);
 
   w->menuvloz->trigger();
-  EXPECT_EQ(w->rezim, 9);
+  EXPECT_EQ(w->rezim, modes::kPaste);
   EXPECT_TRUE(w->tazeni);
   EXPECT_EQ(w->pocatek, (TPoint{100, 50}));
   EXPECT_FALSE(w->menukresli->menuAction()->isEnabled());
@@ -337,7 +337,7 @@ TEST_F(ClipboardTest, PastePlacesThePictureWhereTheOutlineWas) {
   EXPECT_TRUE(samePixels(picture(), *withImageAt(*before, img, 750, 500)));
   EXPECT_EQ(picture().Width(), 809);
   EXPECT_EQ(picture().Height(), 529);
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   EXPECT_FALSE(w->tazeni);
   EXPECT_EQ(w->pocetzaloh, 1);
   EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
@@ -363,7 +363,7 @@ TEST_F(ClipboardTest, PasteWithTextOnTheClipboardOnlyEndsInIdleMode) {
     const auto before = copyOf(picture());
     const std::string flags = commandFlags(*w);
     paste();
-    EXPECT_EQ(w->rezim, 15);
+    EXPECT_EQ(w->rezim, modes::kIdle);
     EXPECT_FALSE(w->tazeni);
     EXPECT_FALSE(anyToolChecked(*w));
     w->menuuseckaClick();  // the check mark as it was, to compare everything else
@@ -383,7 +383,7 @@ TEST_F(ClipboardTest, SecondPasteDuringAPasteDoesNothing) {
   key(Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_TRUE(samePixels(picture(), *withOutline));
   EXPECT_EQ(w->pocatek, (TPoint{30, 20}));
-  EXPECT_EQ(w->rezim, 9);
+  EXPECT_EQ(w->rezim, modes::kPaste);
 }
 
 // A right press or "Zruš výběr" drops the paste: the outline goes, nothing
@@ -409,7 +409,7 @@ TEST_F(ClipboardTest, CancellingAPasteTakesTheOutlineAway) {
     ASSERT_FALSE(samePixels(picture(), *before));
     cancel();
     EXPECT_TRUE(samePixels(picture(), *before));
-    EXPECT_EQ(w->rezim, 15);
+    EXPECT_EQ(w->rezim, modes::kIdle);
     EXPECT_FALSE(w->tazeni);
     EXPECT_EQ(w->pocetzaloh, 1);
     EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
@@ -464,7 +464,7 @@ TEST_F(ClipboardTest, ClickReadsTheClipboardAfresh) {
   release(200, 200);
   EXPECT_TRUE(samePixels(picture(), *placed));
   EXPECT_EQ(w->pocetzaloh, 2);
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   w->menuzpet->trigger();
   EXPECT_TRUE(samePixels(picture(), *placed));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
@@ -503,7 +503,7 @@ TEST_F(ClipboardTest, PasteReleasedOutsideThePictureGoesOn) {
   move(400, 300);
   move(900, 300);
   release(900, 300);
-  EXPECT_EQ(w->rezim, 9);
+  EXPECT_EQ(w->rezim, modes::kPaste);
   EXPECT_TRUE(w->tazeni);
   EXPECT_EQ(w->pocetzaloh, 0);
   EXPECT_EQ(w->pocatek, (TPoint{30, 20}));
@@ -526,7 +526,7 @@ TEST_F(ClipboardTest, PasteReleasedOutsideThePictureGoesOn) {
   release(-10, 100);
   w->menuzrusvyber->trigger();
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
 }
 
 // Shift+Ins in the middle of another tool's drag is ignored: the drag ends
@@ -539,7 +539,7 @@ TEST_F(ClipboardTest, PasteKeyDuringAnotherToolsDragIsIgnored) {
   key(Qt::Key_Insert, Qt::ShiftModifier);
   move(60, 40);
   release(60, 40);
-  EXPECT_EQ(w->rezim, 3);
+  EXPECT_EQ(w->rezim, modes::kRectangle);
   EXPECT_FALSE(w->tazeni);
   EXPECT_EQ(w->pocetzaloh, 1);
   auto want = whiteBitmap(809, 529);
@@ -557,7 +557,7 @@ TEST_F(ClipboardTest, SelectionDuringAPasteTakesTheOutlineAway) {
   w->menuvloz->trigger();
   move(100, 100);
   key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(w->rezim, 7);
+  EXPECT_EQ(w->rezim, modes::kSelecting);
   EXPECT_FALSE(w->tazeni);
   EXPECT_TRUE(samePixels(picture(), *before));
   select({10, 10}, {20, 30});
@@ -608,7 +608,7 @@ TEST_F(ClipboardTest, FailedReadAtPasteEndsInIdleMode) {
     EXPECT_TRUE(Clipboard().HasFormat(CF_BITMAP));
     w->tlbvloz->click();
     EXPECT_EQ(errors, QStringList{c.error});
-    EXPECT_EQ(w->rezim, 15);
+    EXPECT_EQ(w->rezim, modes::kIdle);
     EXPECT_FALSE(w->tazeni);
     EXPECT_FALSE(anyToolChecked(*w));
     EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
@@ -630,7 +630,7 @@ TEST_F(ClipboardTest, FailedReadAtTheClickLeavesTheEditorIdle) {
   release(100, 100);
   EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open clipboard.")});
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   EXPECT_FALSE(w->tazeni);
   EXPECT_EQ(w->pocetzaloh, 1);
   EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());

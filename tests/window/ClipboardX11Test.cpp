@@ -102,7 +102,7 @@ TEST_F(ClipboardX11Test, PictureFromAnotherProgramIsPastedPixelForPixel) {
   ASSERT_TRUE(QTest::qWaitFor([] { return Clipboard().HasFormat(CF_BITMAP); }, 10000));
 
   w->menuvloz->trigger();
-  ASSERT_EQ(w->rezim, 9);
+  ASSERT_EQ(w->rezim, modes::kPaste);
   EXPECT_EQ(w->pocatek, (TPoint{60, 40}));
   move(30, 40);
   press(30, 40);

@@ -328,7 +328,7 @@ TEST_F(Colours, TrackBarKeysMoveThePenWidth) {
 TEST_F(Colours, TrackBarKeysActWhileTheMainWindowIsActive) {
   QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                     w->tlbtuzka->mapTo(w.get(), w->tlbtuzka->rect().center()));
-  ASSERT_EQ(w->rezim, 6);
+  ASSERT_EQ(w->rezim, modes::kPencil);
   drag({{5, 5}, {9, 9}});
   type(Qt::Key_Right);
   EXPECT_EQ(w->tbpero->value(), 1);

@@ -1,11 +1,14 @@
 // The error box every handler reports through, and a handler that runs out of
-// memory in the middle of a stroke.
+// memory in the middle of a stroke or of a copy.
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QSlider>
 #include <fstream>
@@ -13,6 +16,8 @@
 #include <stdexcept>
 
 #include "WindowFixture.h"
+#include "picture/TPicture.h"
+#include "ui/Clipboard.h"
 #include "ui/ErrorBox.h"
 
 TEST(ErrorBoxText, FullStopUnlessEmptyOrEndingInACharacterNotAboveTheFullStop) {
@@ -61,8 +66,8 @@ long addressSpaceBytes() {
 
 }  // namespace
 
-// A fill of a large picture that the memory left cannot hold, run in a child
-// process; its exit code tells which check failed.
+// A fill of a large picture whose tiles the memory left cannot hold, run in
+// a child process; its exit code tells which check failed.
 TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto fillWithoutMemory = [this]() -> int {
@@ -88,9 +93,11 @@ TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
     QApplication::sendEvent(w->imgkresleni, &up);
     setrlimit(RLIMIT_AS, &old);
     if (errors.size() != 1) return 11;
-    if (errors[0] != QStringLiteral("Out of system resources.") && errors[0] != QStringLiteral("Out of memory.")) {
-      return 12;
-    }
+    // The memory runs out where the fill makes the picture's tiles its own
+    // to paint them: the bitmap's own failure, "Out of system resources".
+    // (A failed allocation anywhere else is "Out of memory": see
+    // ReportsWhatLeavesTheHandlerAndReturns.)
+    if (errors[0] != QStringLiteral("Out of system resources.")) return 12;
     // The program goes on: the snapshot taken before the fill brings the
     // white picture back.
     if (w->pocetzaloh != 1 || !w->menuzpet->isEnabled()) return 13;
@@ -103,4 +110,48 @@ TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
   };
   // _exit: the window and the application object are still alive here.
   EXPECT_EXIT(_exit(fillWithoutMemory()), ::testing::ExitedWithCode(0), "");
+}
+
+// A copy whose image the memory left cannot hold fails with the bitmap's
+// message and leaves nothing behind: neither the clipboard's new content
+// (the clipboard keeps what it had) nor any of the objects made for it. Run
+// in a child process; its exit code tells which check failed.
+TEST(ClipboardWrite, AnImageThatCannotBeMadeLeavesNothingBehind) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "an address-space limit means nothing to a program with a sanitizer's shadow memory";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto copyWithoutMemory = []() -> int {
+    TPicture picture;  // one shared tile, whose image takes 36 MB
+    picture.SetBitmap(std::make_unique<TBitmap>(4000, 3000, 24, 0xFFFFFF));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    const auto failedCopy = [&] {
+      try {
+        Clipboard().Assign(picture);
+      } catch (const EOutOfResources&) {
+        return true;
+      }
+      return false;
+    };
+    rlimit old{};
+    getrlimit(RLIMIT_AS, &old);
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + 8 * 1024 * 1024);
+    if (setrlimit(RLIMIT_AS, &tight) != 0) return 10;
+    // The first few also set up what stays for good.
+    for (int k = 0; k < 5; ++k) {
+      if (!failedCopy()) return 11;
+    }
+    const std::size_t inUse = mallinfo2().uordblks;
+    for (int k = 0; k < 100; ++k) {
+      if (!failedCopy()) return 11;
+    }
+    const std::size_t after = mallinfo2().uordblks;
+    setrlimit(RLIMIT_AS, &old);
+    // A QMimeData left behind by every failed copy would take some 20 kB.
+    if (after > inUse + 1000) return 12;
+    if (QGuiApplication::clipboard()->text() != QStringLiteral("before")) return 13;
+    return 0;
+  };
+  EXPECT_EXIT(_exit(copyWithoutMemory()), ::testing::ExitedWithCode(0), "");
 }

@@ -203,7 +203,7 @@ TEST_F(WindowTest, RightPressDuringALineDragNeitherCancelsNorEndsIt) {
   move(50, 10);
   release(50, 10);
   EXPECT_FALSE(w->tazeni);
-  EXPECT_EQ(w->rezim, 1);
+  EXPECT_EQ(w->rezim, modes::kLine);
   EXPECT_EQ(w->pocetzaloh, 1);
   EXPECT_TRUE(samePixels(picture(), *expectedPicture([](TCanvas& c) {
     c.MoveTo(10, 10);
@@ -231,7 +231,7 @@ TEST_F(WindowTest, PressesThatStartNothing) {
   release(10, 10);
 
   // A left press with a selection made.
-  w->rezim = 8;
+  w->rezim = modes::kSelectionMade;
   press(60, 60);
   EXPECT_FALSE(w->tazeni);
   EXPECT_EQ(w->pocetzaloh, 1);

@@ -45,16 +45,16 @@ TEST_F(WindowTest, PasteCommandEndsAGestureThatNoButtonHolds) {
     QGuiApplication::clipboard()->setImage(red);
     w->menuvloz->trigger();
     w->tlbusecka->click();
-    ASSERT_EQ(w->rezim, 1);
+    ASSERT_EQ(w->rezim, modes::kLine);
     ASSERT_TRUE(w->tazeni);
 
     c.offer();
     key(Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(w->rezim, c.pastes ? 9 : 15);
+    EXPECT_EQ(w->rezim, c.pastes ? modes::kPaste : modes::kIdle);
     EXPECT_EQ(w->tazeni, c.pastes);
     EXPECT_EQ(errors, c.errors);
     key(Qt::Key_Delete);
-    EXPECT_EQ(w->rezim, 15);
+    EXPECT_EQ(w->rezim, modes::kIdle);
     EXPECT_FALSE(w->tazeni);
     EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
   }

@@ -8,17 +8,20 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,7 @@
 #include "picture/BmpWriter.h"
 #include "picture/TPicture.h"
 #include "ui/PictureDialog.h"
+#include "ui/PicturePreview.h"
 
 namespace fs = std::filesystem;
 
@@ -288,7 +292,7 @@ TEST_F(OpenSave, OpenedBitmapReplacesPictureEmptiesHistoryAndSizesTheSurface) {
   EXPECT_FALSE(w->menuzpet->isEnabled());
   EXPECT_FALSE(w->tlbzpet->isEnabled());
   // Nothing else of the editor moved.
-  EXPECT_EQ(w->rezim, 2);
+  EXPECT_EQ(w->rezim, modes::kEllipse);
   EXPECT_TRUE(w->menuelipsa->isChecked());
   EXPECT_EQ(w->barvapera, kRed);
   EXPECT_EQ(w->barvapozadi, kBlue);
@@ -474,7 +478,7 @@ TEST_F(OpenSave, SavingWritesBmpDataWhateverTheExtension) {
   EXPECT_TRUE(samePixels(picture(), *drawn));
   EXPECT_EQ(w->pocetzaloh, 2);
   EXPECT_TRUE(w->menuzpet->isEnabled());
-  EXPECT_EQ(w->rezim, 3);
+  EXPECT_EQ(w->rezim, modes::kRectangle);
 
   openFile(path("a.ico"));
   EXPECT_EQ(shown(errors), "Icon image is not valid.");
@@ -547,8 +551,8 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
   };
   const Case cases[] = {
       {"drag", [this] { w->menuuseckaClick(); press(20, 20); move(60, 30); }, [this] { release(60, 30); }},
-      {"marquee", [this] { w->rezim = 8; }, [] {}},
-      {"paste outline", [this] { w->rezim = 9; w->tazeni = true; }, [] {}},
+      {"marquee", [this] { w->rezim = modes::kSelectionMade; }, [] {}},
+      {"paste outline", [this] { w->rezim = modes::kPaste; w->tazeni = true; }, [] {}},
   };
   for (const Case& c : cases) {
     restart();
@@ -571,11 +575,11 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
   }
   // Choosing an area before its drag has begun does not stop an open.
   restart();
-  w->rezim = 7;
+  w->rezim = modes::kSelecting;
   openFile(path("a.bmp"));
   EXPECT_EQ(shown(errors), "");
   EXPECT_EQ(w->imgkresleni->size(), QSize(10, 10));
-  EXPECT_EQ(w->rezim, 7);
+  EXPECT_EQ(w->rezim, modes::kSelecting);
 }
 
 // --- The dialogs --------------------------------------------------------------
@@ -955,5 +959,101 @@ TEST_F(OpenSave, PreviewWindowOpensFromButtonOrDoubleClickAndEscClosesIt) {
     EXPECT_EQ(seenWindow.bottomRight, QColor(0, 0, 255)) << way;
     EXPECT_TRUE(seenWindow.closedByEsc) << way;
     EXPECT_TRUE(dialogStillOpen) << way;
+  }
+}
+
+// The pane follows the name box: the save dialog opens on "nic" in the
+// folder last browsed, where nic.bmp is what the list highlights and what a
+// confirmation would write, so that is the picture shown; every name typed
+// then, or the same name in another folder, shows the file it names.
+TEST_F(OpenSave, PreviewShowsTheFileTheNameBoxNames) {
+  writePicture(path("nic.bmp"), *testPicture(30, 20));
+  writePicture(path("other.bmp"), *testPicture(12, 9));
+  writeText(path("text.bmp"), "no picture");
+  ASSERT_TRUE(QDir(folder->path()).mkdir(QStringLiteral("sub")));
+  writePicture(path("sub/nic.bmp"), *testPicture(7, 5));
+  // A look into the folder from the open dialog, cancelled.
+  answer([this](QFileDialog& d) {
+    d.setDirectory(folder->path());
+    d.reject();
+  });
+  w->menuotevri->trigger();
+
+  struct Step {
+    const char* typed;  // nullptr: as the dialog opens
+    const char* caption;
+  };
+  const auto run = [&](bool save, std::initializer_list<Step> steps) {
+    QStringList captions;
+    answer([&](QFileDialog& d) {
+      auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
+      for (const Step& s : steps) {
+        if (s.typed) {
+          type(d, QString::fromUtf8(s.typed));
+        } else if (save) {
+          // Once the folder is read, the list highlights nic.bmp.
+          EXPECT_TRUE(QTest::qWaitFor([view] {
+            const QModelIndexList rows = view->selectionModel()->selectedRows();
+            return rows.size() == 1 && rows[0].data().toString() == QLatin1String("nic.bmp");
+          }, 5000));
+        }
+        captions << paneOf(d).caption->text();
+      }
+      // The same name in another folder is another file.
+      d.setDirectory(folder->filePath(QStringLiteral("sub")));
+      QTest::qWait(10);
+      captions << paneOf(d).caption->text();
+      d.reject();
+    });
+    save ? w->menuuloz->trigger() : w->menuotevri->trigger();
+    QStringList expected;
+    for (const Step& s : steps) expected << QString::fromUtf8(s.caption);
+    return std::make_pair(captions.join(u'|').toStdString(), expected.join(u'|').toStdString());
+  };
+
+  auto [saved, saveExpected] = run(true, {{nullptr, " (30x20)"},
+                                          {"other", " (12x9)"},
+                                          {"text", "Picture:"},
+                                          {"missing", "Picture:"},
+                                          {"other.bmp", " (12x9)"},
+                                          {"nic", " (30x20)"}});
+  EXPECT_EQ(saved, saveExpected + "| (7x5)");
+  // The open dialog adds no extension: "nic" names no file there.
+  w->dlgotevri->SetFileName(path("other.bmp"));
+  auto [opened, openExpected] = run(false, {{nullptr, " (12x9)"}, {"nic", "Picture:"}, {"nic.bmp", " (30x20)"}});
+  EXPECT_EQ(opened, openExpected + "| (7x5)");
+  EXPECT_EQ(shown(errors), "");
+}
+
+// The dialog opens no larger than the screen; size, type and date are shown
+// whole at that size, and the names have the rest of the list's width.
+TEST_F(OpenSave, ListColumnsFitTheirContentsAtTheOpeningSize) {
+  writePicture(path("nic.bmp"), *testPicture(80, 75));  // over 17 KiB
+  writePicture(path("obrazek.bmp"), *testPicture(3, 3));
+  writeText(path("c.ico"), "x");
+  for (bool save : {false, true}) {
+    std::vector<int> widths, needed;
+    int viewport = 0;
+    answer([&](QFileDialog& d) {
+      d.setDirectory(folder->path());
+      listed(d, 3);
+      QTest::qWait(50);
+      auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+      ASSERT_NE(tree, nullptr);
+      EXPECT_TRUE(tree->isVisible()) << "the list shows its details";
+      viewport = tree->viewport()->width();
+      const QRect screen = d.screen()->availableGeometry();
+      EXPECT_LE(d.frameGeometry().width(), screen.width()) << "the dialog opens within the screen";
+      EXPECT_LE(d.frameGeometry().height(), screen.height()) << "the dialog opens within the screen";
+      for (int c = 0; c < 4; ++c) {
+        widths.push_back(tree->header()->sectionSize(c));
+        needed.push_back(std::max(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c), tree->header()->sectionSizeHint(c)));
+      }
+      d.reject();
+    });
+    save ? w->menuuloz->trigger() : w->menuotevri->trigger();
+    ASSERT_EQ(widths.size(), 4u);
+    for (int c = 0; c < 4; ++c) EXPECT_GE(widths[c], needed[c]) << "column " << c << " of " << (save ? "save" : "open");
+    EXPECT_LE(widths[0] + widths[1] + widths[2] + widths[3], viewport) << "no column reaches out of sight";
   }
 }

@@ -220,7 +220,7 @@ TEST_F(WindowTest, OnlyTheTrackBarTakesTheFocus) {
 }
 
 TEST_F(WindowTest, StartState) {
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   EXPECT_FALSE(w->tazeni);
   EXPECT_EQ(w->pocatek, (TPoint{0, 0}));
   EXPECT_EQ(w->posledni, (TPoint{0, 0}));
@@ -309,12 +309,12 @@ TEST_F(WindowTest, ShortcutsReachTheirCommands) {
   w->menubodClick();
   QGuiApplication::clipboard()->setText(QStringLiteral("text only"));
   key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   EXPECT_FALSE(w->menubod->isChecked());
   EXPECT_FALSE(w->tazeni);
 
   key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(w->rezim, 7);
+  EXPECT_EQ(w->rezim, modes::kSelecting);
   EXPECT_FALSE(w->menukresli->menuAction()->isEnabled());
   EXPECT_TRUE(w->menukopiruj->isEnabled());
 }

@@ -15,12 +15,12 @@ struct Tool {
   int mode;
 };
 const Tool kTools[] = {
-    {"pencil", &Tfrmpikolor::menubod, &Tfrmpikolor::tlbtuzka, 6},
-    {"line", &Tfrmpikolor::menuusecka, &Tfrmpikolor::tlbusecka, 1},
-    {"ellipse", &Tfrmpikolor::menuelipsa, &Tfrmpikolor::tlbelipsa, 2},
-    {"rectangle", &Tfrmpikolor::menuobdelnik, &Tfrmpikolor::tlbobdelnik, 3},
-    {"fill", &Tfrmpikolor::menuvypln, &Tfrmpikolor::tlbvypln, 4},
-    {"eraser", &Tfrmpikolor::menuguma, &Tfrmpikolor::tlbguma, 10},
+    {"pencil", &Tfrmpikolor::menubod, &Tfrmpikolor::tlbtuzka, modes::kPencil},
+    {"line", &Tfrmpikolor::menuusecka, &Tfrmpikolor::tlbusecka, modes::kLine},
+    {"ellipse", &Tfrmpikolor::menuelipsa, &Tfrmpikolor::tlbelipsa, modes::kEllipse},
+    {"rectangle", &Tfrmpikolor::menuobdelnik, &Tfrmpikolor::tlbobdelnik, modes::kRectangle},
+    {"fill", &Tfrmpikolor::menuvypln, &Tfrmpikolor::tlbvypln, modes::kFill},
+    {"eraser", &Tfrmpikolor::menuguma, &Tfrmpikolor::tlbguma, modes::kEraser},
 };
 
 // Every enabled flag the command layouts switch, in one string, so that a
@@ -90,7 +90,7 @@ TEST_F(WindowTest, ChoosingTheActiveToolAgainKeepsIt) {
   EXPECT_EQ(checkedItems(*w), "ellipse");
   w->menuelipsa->trigger();
   EXPECT_EQ(checkedItems(*w), "ellipse");
-  EXPECT_EQ(w->rezim, 2);
+  EXPECT_EQ(w->rezim, modes::kEllipse);
 }
 
 // A tool command looks neither at the mode nor at a gesture in progress.
@@ -100,7 +100,7 @@ TEST_F(WindowTest, ToolCommandDuringADragSwitchesTheToolAtOnce) {
   move(30, 20);
   w->tlbusecka->click();
   EXPECT_TRUE(w->tazeni);
-  EXPECT_EQ(w->rezim, 1);
+  EXPECT_EQ(w->rezim, modes::kLine);
   EXPECT_EQ(checkedItems(*w), "line");
 }
 
@@ -115,7 +115,7 @@ TEST_F(WindowTest, SelectionLayoutAndBackToIdle) {
 
   w->konecvyberu();
   EXPECT_EQ(layout(*w), "KTVScdPQzu");  // no snapshot: undo stays disabled
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   expectNeverDisabledCommandsEnabled(*w);
 }
 
@@ -132,7 +132,7 @@ TEST_F(WindowTest, IdleLayoutEnablesUndoWhenSnapshotsAreHeld) {
   // The check marks and the gesture flag are not the layout's business.
   EXPECT_EQ(checkedItems(*w), "ellipse");
   EXPECT_TRUE(w->tazeni);
-  EXPECT_EQ(w->rezim, 15);
+  EXPECT_EQ(w->rezim, modes::kIdle);
 }
 
 // An item of a disabled menu does nothing, even when triggered directly as a
@@ -141,12 +141,12 @@ TEST_F(WindowTest, ItemsOfADisabledMenuDoNothing) {
   w->menuusecka->trigger();
   w->applySelectionLayout();
   w->menubod->trigger();
-  EXPECT_EQ(w->rezim, 1);
+  EXPECT_EQ(w->rezim, modes::kLine);
   EXPECT_EQ(checkedItems(*w), "line");
   // Tool buttons are switched by the layout on their own.
   w->konecvyberu();
   w->tlbtuzka->click();
-  EXPECT_EQ(w->rezim, 6);
+  EXPECT_EQ(w->rezim, modes::kPencil);
 }
 
 // After leaving a selection no tool is active: a drag draws nothing and
@@ -154,7 +154,7 @@ TEST_F(WindowTest, ItemsOfADisabledMenuDoNothing) {
 TEST_F(WindowTest, NoToolAfterLeavingTheSelection) {
   w->menubodClick();
   w->odznacnastroje();
-  w->rezim = 7;
+  w->rezim = modes::kSelecting;
   w->applySelectionLayout();
   w->konecvyberu();
   const auto before = copyOf(picture());

@@ -102,10 +102,10 @@ TEST_F(WindowTest, GesturesThatTakeNoStep) {
   drag({{10, 10}, {30, 10}});
   ASSERT_EQ(w->pocetzaloh, 1);
   w->odznacnastroje();
-  w->rezim = 7;
+  w->rezim = modes::kSelecting;
   w->applySelectionLayout();
   drag({{5, 5}, {40, 30}});
-  EXPECT_EQ(w->rezim, 8);
+  EXPECT_EQ(w->rezim, modes::kSelectionMade);
   EXPECT_EQ(w->pocetzaloh, 1);
   EXPECT_FALSE(w->menuvyber->isEnabled());
   const auto withMarquee = copyOf(picture());
@@ -137,7 +137,7 @@ TEST_F(WindowTest, UndoKeepsToolColoursWidthAndCanvasState) {
   EXPECT_EQ(c.Brush.Color(), brushColour);
   EXPECT_EQ(c.Brush.Style(), brushStyle);
   EXPECT_EQ(c.PenPos, penPos);
-  EXPECT_EQ(w->rezim, 3);
+  EXPECT_EQ(w->rezim, modes::kRectangle);
   EXPECT_TRUE(w->menuobdelnik->isChecked());
   EXPECT_EQ(w->barvapera, kRed);
   EXPECT_EQ(w->barvapozadi, rgbColor(0, 0, 255));

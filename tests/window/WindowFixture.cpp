@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "PixelGrid.h"
 #include "ui/ErrorBox.h"
 
 namespace {
@@ -58,15 +59,7 @@ void WindowTest::key(Qt::Key k, Qt::KeyboardModifiers modifiers) {
 QString WindowTest::status(int panel) const { return w->stbrkresleniPanels[panel]->text(); }
 
 std::string grid(const TBitmap& b, int x0, int y0, int x1, int y1) {
-  std::string out;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const TColor c = b.PixelColor(x, y);
-      out += c == clWhite ? '.' : c == clBlack ? '#' : 'o';
-    }
-    out += '\n';
-  }
-  return out;
+  return pixelgrid::joined(pixelgrid::rows(b, x0, y0, x1, y1));
 }
 
 std::unique_ptr<TBitmap> whiteBitmap(int width, int height) {
