@@ -136,17 +136,17 @@ TEST(FloodFill, UnusedBitsOfAPixelDoNotCount) {
       const std::uint32_t colour = (c == '.' || c == 'o') ? f.white : 0;
       return (c == 'o' || c == '*') ? colour | f.unused : colour;
     };
-    picturetest::BmpSpec spec;
-    spec.bpp = f.bpp;
-    spec.width = w;
-    spec.height = h;
+    picturetest::BmpSpec bmp;
+    bmp.bpp = f.bpp;
+    bmp.width = w;
+    bmp.height = h;
     for (int y = h - 1; y >= 0; --y) {  // bottom-up rows, each a multiple of 4 bytes
       for (const char c : grid[static_cast<std::size_t>(y)]) {
-        f.bpp == 16 ? picturetest::put16(spec.pixels, value(c)) : picturetest::put32(spec.pixels, value(c));
+        f.bpp == 16 ? picturetest::put16(bmp.pixels, value(c)) : picturetest::put32(bmp.pixels, value(c));
       }
-      while (spec.pixels.size() % 4 != 0) spec.pixels.push_back(0);
+      while (bmp.pixels.size() % 4 != 0) bmp.pixels.push_back(0);
     }
-    const picturetest::Bytes file = picturetest::makeBmp(spec);
+    const picturetest::Bytes file = picturetest::makeBmp(bmp);
     for (const TPoint start : {TPoint{0, 0}, TPoint{1, 0}}) {  // an 'o' and a '.'
       SCOPED_TRACE(std::to_string(f.bpp) + " bpp from " + grid[0][static_cast<std::size_t>(start.x)]);
       TBitmap bmp;
