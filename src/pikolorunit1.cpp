@@ -254,6 +254,9 @@ void Tfrmpikolor::createControls() {
   // for the window.
   stbrkresleni = new QFrame(client);
   stbrkresleni->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
+  // Opaque, in the window's colour: a picture reaching under the status bar
+  // must not show through between and behind the panels.
+  stbrkresleni->setAutoFillBackground(true);
   const int widths[3] = {150, 40, 40};
   const QString texts[3] = {QStringLiteral("Pikolor verze 1.03"), QStringLiteral("X="), QStringLiteral("Y=")};
   int left = 0;

@@ -12,8 +12,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
-#include <cmath>
-#include <cstdint>
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
@@ -44,11 +42,7 @@ class OutsideReleaseFilter : public QObject {
     if (event->type() != QEvent::MouseButtonRelease || watched != parent()) return false;
     const auto* me = static_cast<QMouseEvent*>(event);
     if (me->button() != Qt::LeftButton || window_.rezim != modes::kPaste || !window_.tazeni) return false;
-    // The surface's own rule for a release inside: the position in whole
-    // pixels, as the 16-bit values the handlers are given.
-    const int x = static_cast<std::int16_t>(static_cast<int>(std::floor(me->position().x())));
-    const int y = static_cast<std::int16_t>(static_cast<int>(std::floor(me->position().y())));
-    return !window_.imgkresleni->rect().contains(x, y);
+    return !window_.imgkresleni->releasesInside(me);
   }
 
  private:

@@ -14,9 +14,16 @@
 #include "graphics/TCanvas.h"
 #include "ui/ErrorBox.h"
 
+// The picture is drawn scaled without smoothing: picture pixel p's block
+// begins at the device pixel nearest to p * ratio from the corner (a half
+// going up), so the pixel under a device pixel is the last whose block
+// begins at or before it. The small allowance keeps a quotient that should
+// be whole from landing a hair above it.
+int picturePixelAt(qreal deviceOffset, qreal ratio) {
+  return static_cast<int>(std::ceil((deviceOffset + 0.5) / ratio - 1e-6)) - 1;
+}
+
 namespace {
-// The platform hands pointer positions over as signed 16-bit values.
-int pointerCoordinate(qreal v) { return static_cast<std::int16_t>(static_cast<int>(std::floor(v))); }
 
 bool mapButton(Qt::MouseButton b, TMouseButton& out) {
   switch (b) {
@@ -220,14 +227,38 @@ void ImageControl::paintEvent(QPaintEvent* event) {
     }
   }
 }
+
+// Qt hands a widget its pointer position rounded to whole logical pixels,
+// which on a scaled screen is often the neighbour of the pixel under the
+// pointer. The position in the window (the event's scene position) keeps its
+// fraction: from it comes the device pixel under the pointer, and the
+// picture pixel is the one whose block of device pixels holds it, as the
+// picture is drawn. Events that do not come through the window (sent to the
+// surface directly) carry no other position than their own.
+QPoint ImageControl::pointerPixel(const QMouseEvent* event) const {
+  const qreal ratio = devicePixelRatioF();
+  QPoint pixel(static_cast<int>(std::floor(event->position().x())), static_cast<int>(std::floor(event->position().y())));
+  if (const QWidget* top = window(); top && top->windowHandle()) {
+    const QPointF device = event->scenePosition() * ratio;
+    const QPointF corner = QPointF(mapTo(top, QPoint(0, 0))) * ratio;
+    const QPointF offset(std::round(device.x()) - corner.x(), std::round(device.y()) - corner.y());
+    // A scene position that does not match the event (one made up for the
+    // surface alone) is not used.
+    const QPointF drift = offset / ratio - event->position();
+    if (std::abs(drift.x()) <= 0.5 + 1e-6 && std::abs(drift.y()) <= 0.5 + 1e-6)
+      pixel = {picturePixelAt(offset.x(), ratio), picturePixelAt(offset.y(), ratio)};
+  }
+  // The platform hands pointer positions over as signed 16-bit values.
+  return {static_cast<std::int16_t>(pixel.x()), static_cast<std::int16_t>(pixel.y())};
+}
+
 void ImageControl::press(QMouseEvent* event, bool armsClick) {
   TMouseButton button;
   if (!mapButton(event->button(), button)) return;
   if (button == mbLeft) clickArmed_ = armsClick;
-  const int x = pointerCoordinate(event->position().x());
-  const int y = pointerCoordinate(event->position().y());
+  const QPoint p = pointerPixel(event);
   guarded([&] {
-    if (onMouseDown) onMouseDown(button, x, y);
+    if (onMouseDown) onMouseDown(button, p.x(), p.y());
   });
 }
 
@@ -238,25 +269,28 @@ void ImageControl::mousePressEvent(QMouseEvent* event) { press(event, true); }
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) { press(event, false); }
 
 void ImageControl::mouseMoveEvent(QMouseEvent* event) {
-  const int x = pointerCoordinate(event->position().x());
-  const int y = pointerCoordinate(event->position().y());
+  const QPoint p = pointerPixel(event);
   guarded([&] {
-    if (onMouseMove) onMouseMove(x, y);
+    if (onMouseMove) onMouseMove(p.x(), p.y());
   });
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* event) {
   TMouseButton button;
   if (!mapButton(event->button(), button)) return;
-  const int x = pointerCoordinate(event->position().x());
-  const int y = pointerCoordinate(event->position().y());
+  const QPoint p = pointerPixel(event);
   bool clicks = false;
   if (button == mbLeft) {
-    clicks = clickArmed_ && rect().contains(x, y);
+    clicks = clickArmed_ && releasesInside(event);
     clickArmed_ = false;
   }
   guarded([&] {
     if (clicks && onClick) onClick();
-    if (onMouseUp) onMouseUp(button, x, y);
+    if (onMouseUp) onMouseUp(button, p.x(), p.y());
   });
+}
+
+bool ImageControl::releasesInside(const QMouseEvent* event) const {
+  const QPoint p = pointerPixel(event);
+  return p.x() >= 0 && p.y() >= 0 && p.x() < width() && p.y() < height();
 }

@@ -25,6 +25,12 @@ class TCanvas;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
+// The picture pixel (along one axis) shown at deviceOffset device pixels from
+// the picture's corner when each picture pixel is ratio device pixels wide:
+// the one whose block holds that device pixel, at whole and fractional
+// ratios alike.
+int picturePixelAt(qreal deviceOffset, qreal ratio);
+
 class ImageControl : public QWidget {
   Q_OBJECT
 
@@ -43,6 +49,12 @@ class ImageControl : public QWidget {
   // its record of written pixels names, taken once the handler that draws
   // has run to its end.
   void changed();
+
+  // The picture pixel under the pointer of a mouse event this surface gets,
+  // as the handlers are given it; and whether a release there lies on the
+  // picture (and so clicks).
+  QPoint pointerPixel(const QMouseEvent* event) const;
+  bool releasesInside(const QMouseEvent* event) const;
 
   // The event handlers; each is entered through the error guard.
   std::function<void(TMouseButton, int, int)> onMouseDown;

@@ -1,0 +1,198 @@
+// The window on a scaled screen (QT_SCALE_FACTOR): the picture pixel under
+// the pointer is the one the screen shows there, whatever the ratio. These
+// tests run at the ratio the process was started with; ctest runs them at
+// 1, 1.25, 1.5 and 2.
+
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+#include <QWindow>
+#include <cmath>
+#include <map>
+
+#include "WindowFixture.h"
+
+namespace {
+// The block of device pixels that shows each picture pixel, as measured on
+// screens at these ratios; a surface whose corner falls between two device
+// pixels has offsets with a half.
+TEST(PointerPixel, IsThePictureBlockThatHoldsTheDevicePixel) {
+  struct Case {
+    double ratio;
+    double deviceOffset;
+    int pixel;
+  };
+  const Case cases[] = {
+      {1, 0, 0},     {1, 7, 7},       {1, -1, -1},      {2, 20, 10},     {2, 21, 10},    {2, 22, 11},
+      {2, 23, 11},   {2, -1, -1},     {2, -2, -1},      {2, -3, -2},     {1.5, 0, 0},    {1.5, 1, 0},
+      {1.5, 2, 1},   {1.5, 3, 2},     {1.5, 16, 10},    {1.5, 19, 12},   {1.5, 22, 14},  {1.5, -1, -1},
+      {1.5, -2, -2}, {1.25, 4, 3},    {1.25, 5, 4},     {1.25, 6, 5},    {1.25, 7, 5},   {1.25, 8, 6},
+      {1.25, 0.5, 0}, {1.25, 1.5, 1},  {1.25, 3.5, 3},   {1.25, 4.5, 3},
+      {1.75, 7, 4},  {1.75, 6, 3},    {3, 8, 2},        {3, 9, 3},       {1.5, 1212, 808}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(picturePixelAt(c.deviceOffset, c.ratio), c.pixel) << "ratio " << c.ratio << ", offset " << c.deviceOffset;
+  }
+}
+}  // namespace
+
+class ScaledScreen : public WindowTest {
+ protected:
+  qreal ratio() const { return w->imgkresleni->devicePixelRatioF(); }
+
+  // The surface's top left corner in device pixels of the window; between
+  // two device pixels at some ratios.
+  QPointF corner() const { return QPointF(w->imgkresleni->mapTo(w.get(), QPoint(0, 0))) * ratio(); }
+  // The device pixel of the window at a device offset from that corner.
+  QPoint at(QPoint offset) const { return (corner() + QPointF(offset)).toPoint(); }
+
+  // A pointer event at a device pixel of the window, delivered the way the
+  // platform delivers it: in logical coordinates with the fraction that the
+  // ratio gives.
+  void send(QEvent::Type type, QPoint device, Qt::MouseButton button, Qt::MouseButtons held) {
+    const QPointF local = QPointF(device) / ratio();
+    timestamp_ += 1000;  // never a double click
+    qt_handleMouseEvent(w->windowHandle(), local, w->mapToGlobal(local), held, button, type, Qt::NoModifier,
+                        timestamp_);
+    QCoreApplication::processEvents();
+  }
+  void pressAt(QPoint d) { send(QEvent::MouseButtonPress, d, Qt::LeftButton, Qt::LeftButton); }
+  void moveTo(QPoint d, bool held = false) {
+    send(QEvent::MouseMove, d, Qt::NoButton, held ? Qt::LeftButton : Qt::NoButton);
+  }
+  void releaseAt(QPoint d) { send(QEvent::MouseButtonRelease, d, Qt::LeftButton, Qt::NoButton); }
+
+  // The window as the screen shows it, in device pixels.
+  QImage screen() const { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+ private:
+  int timestamp_ = 0;
+};
+
+// The picture's top left 12 x 12 pixels each in a colour of its own: the
+// screen then tells which picture pixel it shows at each device pixel, and
+// the pointer over that device pixel must land on that picture pixel.
+TEST_F(ScaledScreen, ThePointerLandsOnThePixelTheScreenShowsUnderIt) {
+  constexpr int kSide = 12;
+  std::map<QRgb, QPoint> pixelOfColour;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      picture().SetPixelValue(x, y, 0x400000u | static_cast<unsigned>(x * 16) << 8 | static_cast<unsigned>(y * 16));
+      const TColor c = picture().PixelColor(x, y);
+      pixelOfColour[qRgb(colorRed(c), colorGreen(c), colorBlue(c))] = {x, y};
+    }
+  }
+  w->imgkresleni->changed();
+  const QImage shown = screen();
+
+  int checked = 0;
+  const int side = static_cast<int>(std::floor(kSide * ratio()));
+  for (int dy = 0; dy < side; ++dy) {
+    for (int dx = 0; dx < side; ++dx) {
+      const QPoint device = at({dx, dy});
+      const auto found = pixelOfColour.find(shown.pixel(device));
+      if (found == pixelOfColour.end()) continue;  // a device pixel between the corner and the picture
+      const QPoint want = found->second;
+      moveTo(device);
+      EXPECT_EQ(status(1), QStringLiteral("X=%1").arg(want.x())) << "device " << dx << "," << dy;
+      EXPECT_EQ(status(2), QStringLiteral("Y=%1").arg(want.y())) << "device " << dx << "," << dy;
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, (side - 1) * (side - 1));
+}
+
+// A pencil stroke pressed over a device pixel begins on the picture pixel
+// the status bar names there (and on none above it), and the screen shows
+// it black right under the pointer.
+TEST_F(ScaledScreen, AStrokeBeginsUnderThePointer) {
+  w->menubodClick();
+  const int last = static_cast<int>(std::ceil(6 * ratio()));
+  for (int d = 0; d < last; ++d) {
+    const QPoint press = at({d, d});
+    moveTo(press);
+    const int x = status(1).mid(2).toInt(), y = status(2).mid(2).toInt();
+    const QPoint below = at({d, static_cast<int>(std::ceil(d + 4 * ratio()))});
+    auto before = copyOf(picture());
+    pressAt(press);
+    moveTo(below, true);
+    releaseAt(below);
+    EXPECT_EQ(picture().PixelColor(x, y), clBlack) << "offset " << d;
+    EXPECT_EQ(picture().PixelColor(x, y - 1), before->PixelColor(x, y - 1)) << "offset " << d;
+    EXPECT_EQ(screen().pixel(press), qRgb(0, 0, 0)) << "offset " << d;
+    w->menuzpetClick();
+  }
+}
+
+// A line started over the last device pixel of one picture pixel and ended
+// over the first of another joins exactly those two pixels; rounding to the
+// nearest picture pixel would start it one pixel further on. The two are
+// marked in colours of their own and found on the screen.
+TEST_F(ScaledScreen, ALineOnAScaledWindowJoinsThePixelsUnderThePointer) {
+  picture().SetPixelValue(10, 4, 0x0000FF);
+  picture().SetPixelValue(40, 20, 0xFF0000);
+  const auto shownColour = [&](int x, int y) {
+    const TColor c = picture().PixelColor(x, y);
+    return qRgb(colorRed(c), colorGreen(c), colorBlue(c));
+  };
+  const QRgb startColour = shownColour(10, 4), endColour = shownColour(40, 20);
+  w->imgkresleni->changed();
+  const QImage shown = screen();
+  QPoint from(-1, -1), to(shown.width(), shown.height());
+  // Only the surface: the tool bar's glyphs have these colours too.
+  const QRect surface(at({0, 0}), at({static_cast<int>(60 * ratio()), static_cast<int>(30 * ratio())}));
+  for (int y = surface.top(); y < surface.bottom(); ++y) {
+    for (int x = surface.left(); x < surface.right(); ++x) {
+      if (shown.pixel(x, y) == startColour) from = {std::max(from.x(), x), std::max(from.y(), y)};
+      if (shown.pixel(x, y) == endColour) to = {std::min(to.x(), x), std::min(to.y(), y)};
+    }
+  }
+  ASSERT_GE(from.x(), 0);
+  ASSERT_LT(to.x(), shown.width());
+
+  auto want = copyOf(picture());
+  want->Canvas().MoveTo(10, 4);
+  want->Canvas().LineTo(40, 20);
+  w->menuuseckaClick();
+  pressAt(from);
+  moveTo(to, true);
+  releaseAt(to);
+  EXPECT_TRUE(samePixels(picture(), *want)) << grid(picture(), 0, 0, 45, 24);
+}
+
+// A black picture larger than the client area reaches under the status bar:
+// the bar hides it entirely, in the normal and the maximised window, and
+// the pointer over the bar moves nothing on the picture's behalf.
+TEST_F(ScaledScreen, TheStatusBarHidesAPictureUnderIt) {
+  w->imgkresleni->setBitmap(std::make_unique<TBitmap>(1000, 800, 24, 0));
+  const QRgb black = qRgb(0, 0, 0);
+  for (const bool maximised : {false, true}) {
+    if (maximised) {
+      w->showMaximized();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return w->isMaximized(); }));
+    }
+    QCoreApplication::processEvents();
+    const QImage shown = screen();
+    const QRect bar(QPointF(QPointF(w->stbrkresleni->mapTo(w.get(), QPoint(0, 0))) * ratio()).toPoint(),
+                    QSizeF(QSizeF(w->stbrkresleni->size()) * ratio()).toSize());
+    ASSERT_LE(bar.bottom(), shown.height() - 1);
+    // Nothing of the picture shows through the bar's top margin above the
+    // panels or its part right of them.
+    const int right = static_cast<int>(std::ceil((w->stbrkresleniPanels[2]->geometry().right() + 2) * ratio()));
+    for (int y = bar.top(); y <= bar.bottom(); ++y) {
+      for (int x = bar.left(); x <= bar.right(); ++x) {
+        if (y >= bar.top() + static_cast<int>(std::ceil(2 * ratio())) && x < right) continue;
+        ASSERT_NE(shown.pixel(x, y), black) << (maximised ? "maximised" : "normal") << " at " << x << "," << y;
+      }
+    }
+    // Nor behind the panels' texts.
+    const QLabel* version = w->stbrkresleniPanels[0];
+    const QPoint middle = QPointF(QPointF(version->mapTo(w.get(), QPoint(version->width() - 4, 10))) * ratio()).toPoint();
+    EXPECT_NE(shown.pixel(middle), black);
+
+    const QString x = status(1), y = status(2);
+    moveTo(bar.center());
+    moveTo(bar.center() + QPoint(5, 1));
+    EXPECT_EQ(status(1), x);
+    EXPECT_EQ(status(2), y);
+  }
+}
