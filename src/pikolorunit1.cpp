@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QIcon>
 #include <QKeySequence>
@@ -18,6 +19,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 #include "frmabout.h"
 #include "graphics/TBitmap.h"
@@ -53,6 +57,17 @@ QToolButton* makeToolButton(QWidget* parent, int left, int width, const QString&
   b->setFocusPolicy(Qt::NoFocus);
   b->setEnabled(enabled);
   return b;
+}
+
+// The width a coordinate panel needs to show the farthest coordinate a
+// pointer event can carry, a minus sign and five digits, whole.
+int coordinatePanelWidth(const QLabel* panel) {
+  const QFontMetricsF metrics(panel->font(), panel);
+  qreal digit = 0;
+  for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+  const QString prefix = panel->text() + QLatin1Char('-');
+  const qreal text = metrics.horizontalAdvance(prefix) + 5 * digit;
+  return static_cast<int>(std::ceil(text)) + 2 * panel->frameWidth() + panel->indent() + 1;
 }
 
 QFrame* makeSwatch(QWidget* parent, const QRect& geometry, const QColor& colour, const QString& hint) {
@@ -257,7 +272,7 @@ void Tfrmpikolor::createControls() {
   // Opaque, in the window's colour: a picture reaching under the status bar
   // must not show through between and behind the panels.
   stbrkresleni->setAutoFillBackground(true);
-  const int widths[3] = {150, 40, 40};
+  int widths[3] = {150, 40, 40};
   const QString texts[3] = {QStringLiteral("Pikolor verze 1.03"), QStringLiteral("X="), QStringLiteral("Y=")};
   int left = 0;
   for (int i = 0; i < 3; ++i) {
@@ -266,12 +281,13 @@ void Tfrmpikolor::createControls() {
     // new layout when its text changes, and one that paints its own
     // background has nothing behind it painted again.
     auto* panel = i == 0 ? new QLabel(texts[i], stbrkresleni) : new StatusPanel(texts[i], stbrkresleni);
-    panel->setGeometry(left, 2, widths[i], 19);
-    panel->setFixedSize(widths[i], 19);
     panel->setAutoFillBackground(true);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(2);
     panel->setFocusPolicy(Qt::NoFocus);
+    if (i > 0) widths[i] = std::max(widths[i], coordinatePanelWidth(panel));
+    panel->setGeometry(left, 2, widths[i], 19);
+    panel->setFixedSize(widths[i], 19);
     stbrkresleniPanels[i] = panel;
     left += widths[i] + 2;
   }

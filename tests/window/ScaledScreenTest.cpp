@@ -196,3 +196,24 @@ TEST_F(ScaledScreen, TheStatusBarHidesAPictureUnderIt) {
     EXPECT_EQ(status(2), y);
   }
 }
+
+// The coordinate panels show the farthest coordinates whole: the text ends
+// before the panel's inner edge, where a cut text would run on into it.
+TEST_F(ScaledScreen, TheCoordinatePanelsShowFiveDigitsAndASignWhole) {
+  for (const int panel : {1, 2}) {
+    QLabel* label = w->stbrkresleniPanels[panel];
+    const QString prefix = panel == 1 ? QStringLiteral("X=") : QStringLiteral("Y=");
+    for (const char* number : {"-32768", "32767", "-88888", "100"}) {
+      label->setText(prefix + QLatin1String(number));
+      const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QRect inside = label->contentsRect();
+      // The last logical pixel column inside the frame, in device pixels.
+      const auto first = [&](int logical) { return static_cast<int>(std::ceil(logical * ratio())); };
+      for (int x = first(inside.right()); x < first(inside.right() + 1); ++x) {
+        for (int y = first(inside.top()); y < first(inside.bottom() + 1); ++y) {
+          ASSERT_GT(qGray(shown.pixel(x, y)), 160) << "panel " << panel << " " << number << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}

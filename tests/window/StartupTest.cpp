@@ -109,10 +109,15 @@ TEST_F(WindowTest, ControlsStandWhereDesigned) {
   EXPECT_EQ(w->pnlpozadi->palette().color(QPalette::Window), QColor(Qt::white));
   EXPECT_EQ(w->pnlpopredi->palette().color(QPalette::Window), w->palette().color(QPalette::ButtonText));
 
+  // The coordinate panels widen past their designed 40 pixels as far as
+  // the farthest coordinate needs (ScaledScreenTest shows it whole).
   const int widths[] = {150, 40, 40};
   const char* texts[] = {"Pikolor verze 1.03", "X=", "Y="};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(w->stbrkresleniPanels[i]->width(), widths[i]);
+    if (i == 0)
+      EXPECT_EQ(w->stbrkresleniPanels[i]->width(), widths[i]);
+    else
+      EXPECT_GE(w->stbrkresleniPanels[i]->width(), widths[i]);
     EXPECT_EQ(status(i), QString::fromUtf8(texts[i]));
   }
 }

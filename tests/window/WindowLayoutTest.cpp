@@ -25,13 +25,20 @@ std::vector<Placed> fixedControls(const Tfrmpikolor& w) {
           {"pnlpopredi", w.pnlpopredi, {8, 8, 17, 17}},
           {"pnlpozadi", w.pnlpozadi, {16, 16, 17, 17}},
           {"imgkresleni", w.imgkresleni, {8, 56, 809, 529}},
-          {"panel 0", w.stbrkresleniPanels[0], {0, 2, 150, 19}},
-          {"panel 1", w.stbrkresleniPanels[1], {152, 2, 40, 19}},
-          {"panel 2", w.stbrkresleniPanels[2], {194, 2, 40, 19}}};
+          {"panel 0", w.stbrkresleniPanels[0], {0, 2, 150, 19}}};
 }
 
 void expectFixedControls(const Tfrmpikolor& w, const std::string& where) {
   for (const Placed& p : fixedControls(w)) EXPECT_EQ(p.control->geometry(), p.geometry) << where << ": " << p.name;
+  // The coordinate panels are as wide as their farthest coordinate needs,
+  // at least as designed, each 2 pixels after the one before.
+  const QRect x = w.stbrkresleniPanels[1]->geometry(), y = w.stbrkresleniPanels[2]->geometry();
+  EXPECT_EQ(x.topLeft(), QPoint(152, 2)) << where;
+  EXPECT_EQ(y.topLeft(), QPoint(x.right() + 3, 2)) << where;
+  EXPECT_GE(x.width(), 40) << where;
+  EXPECT_GE(y.width(), 40) << where;
+  EXPECT_EQ(x.height(), 19) << where;
+  EXPECT_EQ(y.height(), 19) << where;
 }
 
 void expectDesignedLayout(const Tfrmpikolor& w) {
