@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "ui/PixelPictures.h"
 #include "ui/WindowFrame.h"
 
 TAboutBox* AboutBox = nullptr;
@@ -52,8 +53,10 @@ TAboutBox::TAboutBox(QWidget* parent)
   Panel1->setGeometry(8, 8, 281, 161);
 
   ProgramIcon = new QLabel(Panel1);
-  ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/icons/logo.xpm")));
-  ProgramIcon->setScaledContents(true);
+  // The logo at a whole multiple of its pixels for this screen, centred in
+  // its control, which it fills exactly where the multiple is the ratio.
+  ProgramIcon->setPixmap(pixelPicture(QStringLiteral(":/icons/logo"), devicePixelRatioF()));
+  ProgramIcon->setAlignment(Qt::AlignCenter);
   ProgramIcon->setGeometry(8, 8, 53, 82);
   ProgramIcon->setCursor(Qt::PointingHandCursor);
   ProgramIcon->setToolTip(QStringLiteral("Ikonka Vorbexu :-))"));

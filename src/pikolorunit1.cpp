@@ -27,6 +27,7 @@
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "ui/ErrorBox.h"
+#include "ui/PixelPictures.h"
 #include "ui/StatusPanel.h"
 
 Tfrmpikolor* frmpikolor = nullptr;
@@ -88,7 +89,7 @@ QFrame* makeSwatch(QWidget* parent, const QRect& geometry, const QColor& colour,
 Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   frmpikolor = this;
   setWindowTitle(QStringLiteral("Pikolor - Copyright © 2026"));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/pikolor.xpm")));
+  setWindowIcon(windowPictures(QStringLiteral(":/icons/pikolor")));
   // The window's text: an 11-pixel sans-serif face that every Debian desktop has.
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(11);
@@ -192,8 +193,10 @@ void Tfrmpikolor::createMenus() {
 
 void Tfrmpikolor::createToolBar() {
   for (int i = 0; i < 13; ++i) {
-    // A glyph that is missing shows as an empty button face.
-    imgltoolbar.emplace_back(QStringLiteral(":/glyphs/glyph%1.xpm").arg(i, 2, 10, QLatin1Char('0')));
+    // A glyph that is missing shows as an empty button face. Made for this
+    // screen's scale and for 1, so that nothing ever smooths a glyph.
+    imgltoolbar.push_back(pixelIcon(QStringLiteral(":/glyphs/glyph%1").arg(i, 2, 10, QLatin1Char('0')),
+                                    QSize(30, 30), {1.0, devicePixelRatioF()}));
   }
   ToolBar1 = new QFrame(centralWidget());
   ToolBar1->setGeometry(kToolBarLeft, kToolBarTop, 537, kToolBarHeight);

@@ -6,12 +6,20 @@ The 13 tool bar glyphs (30 x 30, transparent background), the program icon
 from simple shapes, in the 16 colours of the classic VGA palette, so that they
 can be changed and redrawn instead of being edited pixel by pixel.
 
+Each picture is drawn twice: at its size (name.xpm) and at twice its size
+(name@2x.xpm) for screens scaled by 2, where the shapes are drawn again on the
+finer grid instead of doubling the pixels. Coordinates are always those of the
+picture at its own size; outlines and one-pixel lines keep their weight (two
+pixels at twice the size).
+
     python3 tools/makepictures.py [output folder]   (default: src/resources)
 """
 
 import math
 import os
+import struct
 import sys
+import zlib
 
 # The 16 colours every picture draws with; one XPM character each.
 PALETTE = {
@@ -34,25 +42,29 @@ PALETTE = {
 }
 CLEAR = "."
 
+# Device pixels per picture pixel of the picture being drawn: 1 or 2.
+SCALE = 1
+
 
 class Picture:
     """A grid of palette characters; CLEAR is a transparent pixel."""
 
     def __init__(self, width, height, background=CLEAR):
-        self.width = width
-        self.height = height
-        self.pixels = [[background] * width for _ in range(height)]
+        self.width = width * SCALE
+        self.height = height * SCALE
+        self.pixels = [[background] * self.width for _ in range(self.height)]
 
     def put(self, x, y, colour):
         if 0 <= x < self.width and 0 <= y < self.height:
             self.pixels[y][x] = colour
 
     def paint(self, area, fill=None, outline=None):
-        """Fills a set of pixels and rings it with a one-pixel outline: the
-        pixels of the set that have a 4-neighbour outside it."""
+        """Fills a set of pixels and rings it with an outline one picture
+        pixel wide: the pixels of the set that have a pixel outside it within
+        that distance straight up, down, left or right."""
         for (x, y) in area:
-            if outline and any(n not in area for n in
-                               ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1))):
+            if outline and any(n not in area for d in range(1, SCALE + 1) for n in
+                               ((x - d, y), (x + d, y), (x, y - d), (x, y + d))):
                 self.put(x, y, outline)
             elif fill:
                 self.put(x, y, fill)
@@ -69,8 +81,29 @@ class Picture:
         lines.append("};")
         return "\n".join(lines) + "\n"
 
+    def png(self):
+        """The picture as a PNG file: 8-bit RGBA, CLEAR fully transparent."""
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+        rows = b""
+        for row in self.pixels:
+            rows += b"\0"
+            for c in row:
+                rows += bytes(4) if c == CLEAR else bytes.fromhex(PALETTE[c][1:]) + b"\xff"
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
-# Areas: sets of (x, y) pixels, tested at pixel centres.
+
+# Areas: sets of (x, y) pixels of the picture being drawn (at SCALE), tested
+# at pixel centres; the shapes are given at the picture's own size.
+
+def blocks(pixels):
+    """The pixels that show the given pixels of the picture's own size."""
+    return {(x * SCALE + i, y * SCALE + j) for (x, y) in pixels
+            for i in range(SCALE) for j in range(SCALE)}
+
 
 def turnedEllipse(at, cu, cv, ru, rv):
     """The pixels inside an ellipse whose axes lie along a turned frame made
@@ -81,9 +114,9 @@ def turnedEllipse(at, cu, cv, ru, rv):
     cx, cy = at(cu, cv)
     reach = max(ru, rv) + 1
     area = set()
-    for x in range(math.floor(cx - reach), math.ceil(cx + reach) + 1):
-        for y in range(math.floor(cy - reach), math.ceil(cy + reach) + 1):
-            dx, dy = x + 0.5 - cx, y + 0.5 - cy
+    for x in range(math.floor((cx - reach) * SCALE), math.ceil((cx + reach) * SCALE) + 1):
+        for y in range(math.floor((cy - reach) * SCALE), math.ceil((cy + reach) * SCALE) + 1):
+            dx, dy = (x + 0.5) / SCALE - cx, (y + 0.5) / SCALE - cy
             u, v = dx * ux + dy * uy, dx * vx + dy * vy
             if (u / ru) ** 2 + (v / rv) ** 2 <= 1.0:
                 area.add((x, y))
@@ -92,11 +125,13 @@ def turnedEllipse(at, cu, cv, ru, rv):
 
 def rect(x0, y0, x1, y1):
     """The pixels from (x0, y0) to (x1, y1), both corners included."""
-    return {(x, y) for x in range(x0, x1 + 1) for y in range(y0, y1 + 1)}
+    return {(x, y) for x in range(x0 * SCALE, (x1 + 1) * SCALE)
+            for y in range(y0 * SCALE, (y1 + 1) * SCALE)}
 
 
 def polygon(points):
     """The pixels whose centres lie inside a polygon (even-odd rule)."""
+    points = [(x * SCALE, y * SCALE) for (x, y) in points]
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
     area = set()
@@ -118,6 +153,7 @@ def polygon(points):
 
 def ellipse(cx, cy, rx, ry):
     """The pixels whose centres lie inside an ellipse centred at (cx, cy)."""
+    cx, cy, rx, ry = cx * SCALE, cy * SCALE, rx * SCALE, ry * SCALE
     return {(x, y)
             for x in range(math.floor(cx - rx), math.ceil(cx + rx) + 1)
             for y in range(math.floor(cy - ry), math.ceil(cy + ry) + 1)
@@ -125,7 +161,7 @@ def ellipse(cx, cy, rx, ry):
 
 
 def line(x0, y0, x1, y1):
-    """A one-pixel line, both ends included."""
+    """A line one picture pixel wide, both ends included."""
     area = set()
     dx, dy = abs(x1 - x0), -abs(y1 - y0)
     sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
@@ -133,7 +169,7 @@ def line(x0, y0, x1, y1):
     while True:
         area.add((x0, y0))
         if x0 == x1 and y0 == y1:
-            return area
+            return blocks(area)
         e2 = 2 * err
         if e2 >= dy:
             err += dy
@@ -295,12 +331,11 @@ def glyphCamera():
 
 def glyphDashedRect():
     p = Picture(30, 30)
-    outline = rect(3, 6, 26, 23) - rect(4, 7, 25, 22)
     # Walk the outline clockwise and keep 3 pixels out of every 5.
     path = ([(x, 6) for x in range(3, 27)] + [(26, y) for y in range(7, 24)] +
             [(x, 23) for x in range(25, 2, -1)] + [(3, y) for y in range(22, 6, -1)])
-    assert set(path) == outline
-    p.paint({pt for i, pt in enumerate(path) if i % 5 < 3}, "k")
+    assert blocks(path) == rect(3, 6, 26, 23) - rect(4, 7, 25, 22)
+    p.paint(blocks({pt for i, pt in enumerate(path) if i % 5 < 3}), "k")
     return p
 
 
@@ -367,14 +402,22 @@ def makerLogo():
 
 
 def main():
+    global SCALE
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "src", "resources")
     os.makedirs(folder, exist_ok=True)
-    pictures = [("glyph%02d" % i, draw()) for i, draw in enumerate(GLYPHS)]
-    pictures += [("pikolor", programIcon()), ("logo", makerLogo())]
-    for name, picture in pictures:
-        with open(os.path.join(folder, name + ".xpm"), "w", encoding="ascii") as f:
-            f.write(picture.xpm(name + "_xpm"))
+    draws = [("glyph%02d" % i, draw) for i, draw in enumerate(GLYPHS)]
+    draws += [("pikolor", programIcon), ("logo", makerLogo)]
+    for SCALE, suffix in ((1, ""), (2, "@2x")):
+        for name, draw in draws:
+            picture = draw()
+            with open(os.path.join(folder, name + suffix + ".xpm"), "w", encoding="ascii") as f:
+                f.write(picture.xpm(name + suffix.replace("@", "_") + "_xpm"))
+        if SCALE == 2 and len(sys.argv) <= 1:
+            # The icon at twice its size for the desktop's icon theme too.
+            packaging = os.path.join(folder, "..", "..", "packaging", "pikolor-64.png")
+            with open(packaging, "wb") as f:
+                f.write(programIcon().png())
 
 
 if __name__ == "__main__":

@@ -29,6 +29,12 @@ TEST(Pictures, EveryPictureIsThereAtItsSizeInAtMost16Colours) {
   pictures.append({QStringLiteral(":/icons/pikolor.xpm"), QSize(32, 32), true});
   pictures.append({QStringLiteral(":/icons/logo.xpm"), QSize(53, 82), false});
 
+  // Each also drawn at twice its size, for screens scaled by 2.
+  for (const Picture& picture : QList<Picture>(pictures)) {
+    pictures.append({QString(picture.path).replace(QLatin1String(".xpm"), QLatin1String("@2x.xpm")),
+                     picture.size * 2, picture.clearCorners});
+  }
+
   for (const Picture& picture : pictures) {
     const QImage image = QImage(picture.path).convertToFormat(QImage::Format_ARGB32);
     const std::string name = picture.path.toStdString();
@@ -43,6 +49,14 @@ TEST(Pictures, EveryPictureIsThereAtItsSizeInAtMost16Colours) {
       EXPECT_EQ(clear, picture.clearCorners) << name << " at " << corner.x() << "," << corner.y();
     }
   }
+}
+
+// The icon theme's 64-pixel icon is the program icon drawn at twice its size.
+TEST(Pictures, TheIconThemesLargeIconIsTheIconAtTwiceItsSize) {
+  const QImage packaged(QStringLiteral(PIKOLOR_TEST_DATA "/../../packaging/pikolor-64.png"));
+  ASSERT_FALSE(packaged.isNull());
+  EXPECT_EQ(packaged.convertToFormat(QImage::Format_ARGB32),
+            QImage(QStringLiteral(":/icons/pikolor@2x.xpm")).convertToFormat(QImage::Format_ARGB32));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "WindowFixture.h"
+#include "frmabout.h"
 
 namespace {
 // The block of device pixels that shows each picture pixel, as measured on
@@ -215,5 +216,70 @@ TEST_F(ScaledScreen, TheCoordinatePanelsShowFiveDigitsAndASignWhole) {
         }
       }
     }
+  }
+}
+
+namespace {
+// Whether `picture` appears in `shown` pixel for pixel somewhere, its clear
+// pixels aside.
+bool showsExactly(const QImage& shown, const QImage& picture) {
+  const QImage a = shown.convertToFormat(QImage::Format_ARGB32);
+  const QImage b = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int oy = 0; oy + b.height() <= a.height(); ++oy) {
+    for (int ox = 0; ox + b.width() <= a.width(); ++ox) {
+      bool same = true;
+      for (int y = 0; same && y < b.height(); ++y) {
+        for (int x = 0; same && x < b.width(); ++x) {
+          const QRgb want = b.pixel(x, y);
+          if (qAlpha(want) != 0 && a.pixel(ox + x, oy + y) != want) same = false;
+        }
+      }
+      if (same) return true;
+    }
+  }
+  return false;
+}
+
+// The picture as it must look at a whole multiple of its size: the form at
+// twice the size for even multiples, every pixel a square block.
+QImage atMultiple(const QString& base, int multiple) {
+  QImage picture(base + (multiple % 2 == 0 ? QStringLiteral("@2x.xpm") : QStringLiteral(".xpm")));
+  picture.setDevicePixelRatio(1);
+  const int by = multiple % 2 == 0 ? multiple / 2 : multiple;
+  return picture.scaled(picture.size() * by, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// The whole multiple each tested ratio shows the pictures at.
+int expectedMultiple(double ratio) { return ratio < 1.75 ? 1 : 2; }
+}  // namespace
+
+// The tool bar's glyphs, the window's icon and the about box's logo are
+// shown pixel for pixel at a whole multiple: the form drawn at twice the
+// size on a screen scaled by 2, never a smoothed stretch.
+TEST_F(ScaledScreen, TheProgramsPicturesAreShownPixelForPixel) {
+  const int multiple = expectedMultiple(ratio());
+  struct Shown {
+    const char* name;
+    QWidget* control;
+    QString picture;
+  };
+  TAboutBox box;
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  const Shown cases[] = {{"tlbtuzka", w->tlbtuzka, QStringLiteral(":/glyphs/glyph02")},
+                         {"tlbotevri", w->tlbotevri, QStringLiteral(":/glyphs/glyph00")},
+                         {"tlbzrusvyber", w->tlbzrusvyber, QStringLiteral(":/glyphs/glyph12")},
+                         {"ProgramIcon", box.ProgramIcon, QStringLiteral(":/icons/logo")}};
+  for (const Shown& c : cases) {
+    const QImage shown = c.control->grab().toImage();
+    EXPECT_TRUE(showsExactly(shown, atMultiple(c.picture, multiple))) << c.name << " at " << ratio();
+  }
+  // The window's icon, for the window manager: the program icon as drawn
+  // at 32 and at 64 pixels.
+  for (const int side : {32, 64}) {
+    const QImage icon = w->windowIcon().pixmap(QSize(side, side), 1.0).toImage();
+    EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32),
+              atMultiple(QStringLiteral(":/icons/pikolor"), side / 32).convertToFormat(QImage::Format_ARGB32))
+        << side;
   }
 }
