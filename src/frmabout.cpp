@@ -38,8 +38,7 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int pixel
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, kCloseButtonOnly) {
   setWindowTitle(QStringLiteral("O programu"));
   setFont(boxFont(11));
   setFixedSize(298, 213);

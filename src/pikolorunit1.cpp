@@ -14,11 +14,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +42,8 @@ constexpr int kToolBarLeft = 8;
 constexpr int kToolBarTop = 8;
 constexpr int kToolBarHeight = 44;
 constexpr int kStatusBarHeight = 21;
+// The height step of a normal window's size: none that a drag can reach.
+constexpr int kNoResizeStep = 10000;
 
 // value * numerator / denominator, rounded to the nearest whole number.
 int scaled(int value, int numerator, int denominator) {
@@ -345,22 +350,57 @@ void Tfrmpikolor::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) fitSizeToState();
 }
 
+void Tfrmpikolor::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  // Where the normal window stands, to go back to from maximised: a place
+  // seen at the designed size only, which a maximised window never has.
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) && size() == normalSize)
+    normalPlace = geometry().topLeft();
+}
+
+// The size steps reach the native window only once it exists: they are set
+// again as it is about to be shown.
+void Tfrmpikolor::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) fitSizeToState();
+}
+
 // Maximised or full screen, the window takes the size it is given. In the
 // normal state the edges cannot be dragged and the window has its designed
 // size. Window managers refuse to maximise a window whose least and greatest
-// sizes are equal, so the greatest is one pixel taller: the least freedom
-// that keeps the maximise button. A minimised window keeps the limits of the
-// state it will be restored to.
+// sizes are equal, so the greatest is one pixel taller; the size steps from
+// the designed size are far taller than that, so no drag reaches it. (No
+// window manager tried keeps the maximise button of a window it may not
+// resize, Motif hints or not, so the resize grips stay.) A minimised window
+// keeps the limits of the state it will be restored to.
 void Tfrmpikolor::fitSizeToState() {
   const Qt::WindowStates state = windowState();
   if (state & Qt::WindowMinimized) return;
   if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    setSizeIncrement(0, 0);
+    setBaseSize(0, 0);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   } else {
+    // The window manager may tell of the restore before it gives the window
+    // its place back, and the designed size set now would go with the
+    // maximised window's place: the place of the normal window is restored
+    // with it.
+    const std::optional<QPoint> place = normalPlace;
+    setBaseSize(normalSize);
+    setSizeIncrement(1, kNoResizeStep);
     setMinimumSize(normalSize);
     setMaximumSize(normalSize.width(), normalSize.height() + 1);
-    resize(normalSize);
+    // The widget hands the steps to its native window only when they change,
+    // and the native window made at the first showing takes no steps.
+    if (QWindow* native = windowHandle()) {
+      native->setBaseSize(normalSize);
+      native->setSizeIncrement(sizeIncrement());
+    }
+    if (place)
+      setGeometry(QRect(*place, normalSize));
+    else
+      resize(normalSize);
   }
 }
 

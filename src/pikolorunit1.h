@@ -12,6 +12,7 @@
 #include <QSize>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Modes.h"
@@ -156,11 +157,15 @@ class Tfrmpikolor : public QMainWindow {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // The window's size in the normal state: the menu bar and the designed
   // client area.
   QSize normalSize;
+  // The normal window's place on the screen, once it has been shown there.
+  std::optional<QPoint> normalPlace;
   void chooseTool(QAction* item, int mode);
   void createMenus();
   void createToolBar();

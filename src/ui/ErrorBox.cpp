@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "graphics/Types.h"
+#include "ui/WindowFrame.h"
 
 namespace {
 std::function<void(const QString&)>& hook() {
@@ -24,5 +25,7 @@ void showErrorBox(const QString& message) {
     hook()(text);
     return;
   }
-  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Pikolor"), text, QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Pikolor"), text, QMessageBox::Ok,
+                  QApplication::activeWindow(), kCloseButtonOnly);
+  box.exec();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMargins>
+#include <Qt>
 
 class QWidget;
 
@@ -10,3 +11,10 @@ class QWidget;
 // knows it, else that of model (an open window of the program with the same
 // title bar), else none.
 QMargins expectedFrame(QWidget* window, const QWidget* model);
+
+// The frame of the about box and the error box: a title bar with a close
+// button only, no minimise or maximise button. (Openbox
+// keeps a minimise button on every dialog whatever a window asks for, and
+// draws a maximise button that does nothing on a window of fixed size.)
+inline constexpr Qt::WindowFlags kCloseButtonOnly =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;

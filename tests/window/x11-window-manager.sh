@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The program's windows under a real window manager (openbox) on an X server
+# of their own, driven the way a person does with xdotool: the normal main
+# window cannot be resized by dragging any edge or grip, maximise and restore
+# bring back its place and size, and the about box and the error box ask for
+# a close button only. Exits 77 (skipped) where a tool is missing.
+# Usage: x11-window-manager.sh PIKOLOR_PROGRAM
+set -uo pipefail
+program=$1
+if [[ "${2:-}" != --inside ]]; then
+  for tool in xvfb-run Xvfb xauth openbox xdotool xprop xwininfo xclip; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "$tool is not installed: the window manager checks are skipped"
+      exit 77
+    fi
+  done
+  exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "$0" "$program" --inside
+fi
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
+trap cleanup EXIT
+
+openbox >/dev/null 2>&1 & pids+=($!)
+sleep 1
+QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 & pids+=($!)
+
+# The first visible window whose title matches, waiting for it a while.
+window() {
+  local id
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# The client area's place and size on the screen: "x y width height".
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+                           /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+settle() { sleep 0.6; }
+
+main=$(window '^Pikolor - ') || { echo "FAIL: the main window did not appear"; exit 1; }
+settle
+start=$(geometry "$main")
+read -r x y w h <<<"$start"
+xprop -id "$main" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE_VERT ||
+  fail "the main window cannot be maximised"
+
+# Drags of the bottom edge (the frame's handle below the client area), the
+# right edge and the bottom right grip, by 1, 3 and 20 pixels.
+for d in 1 3 20; do
+  for from in "$((x + w / 2)) $((y + h + 2))" "$((x + w)) $((y + h / 2))" "$((x + w)) $((y + h + 2))"; do
+    read -r px py <<<"$from"
+    # Pressed, then moved a pixel at a time, as a hand does.
+    xdotool mousemove "$px" "$py" sleep 0.2 mousedown 1 sleep 0.2
+    for ((i = 1; i <= d; ++i)); do xdotool mousemove "$((px + i))" "$((py + i))" sleep 0.05; done
+    xdotool sleep 0.2 mouseup 1
+    settle
+    now=$(geometry "$main")
+    [[ "$now" == "$start" ]] || fail "a drag by $d from $px,$py resized the window: $start became $now"
+    xdotool mousemove "$((px + 5 * d))" "$((py + 5 * d))"  # away from the edge before the next press
+  done
+done
+
+# Maximise and restore by double clicks on the title bar, twice.
+for round in 1 2; do
+  xdotool mousemove "$((x + 300))" "$((y - 8))" click --repeat 2 --delay 80 1
+  settle
+  read -r mx my mw mh <<<"$(geometry "$main")"
+  (( mw > w && mh > h )) || fail "round $round: maximising left the window at ${mw}x${mh}"
+  xdotool mousemove "$((mx + 300))" "$((my - 8))" click --repeat 2 --delay 80 1
+  settle
+  now=$(geometry "$main")
+  [[ "$now" == "$start" ]] || fail "round $round: restored to $now instead of $start"
+done
+
+# A box whose title bar offers a close button only: no minimise or maximise
+# function or decoration asked for in its Motif hints (flags, functions,
+# decorations), and the window manager lets it neither resize nor maximise.
+close_only() {
+  local id=$1 name=$2 hints functions decorations actions
+  hints=$(xprop -id "$id" _MOTIF_WM_HINTS | sed 's/.*= //')
+  IFS=', ' read -r _ functions decorations _ <<<"$hints"
+  (( (functions & 0x18) == 0 )) || fail "$name asks for minimise or maximise functions ($hints)"
+  (( (decorations & 0x60) == 0 )) || fail "$name asks for minimise or maximise buttons ($hints)"
+  actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
+  [[ "$actions" != *MAXIMIZE* && "$actions" != *RESIZE* ]] || fail "$name can be resized or maximised: $actions"
+}
+
+xdotool windowactivate --sync "$main" key alt+n
+sleep 0.3
+xdotool key o
+if about=$(window '^O programu$'); then
+  settle
+  close_only "$about" "the about box"
+  xdotool key Return
+else
+  fail "the about box did not appear"
+fi
+settle
+
+# The error box: a clipboard picture that cannot be read, pasted.
+printf 'not a picture' | xclip -selection clipboard -t image/bmp -loops 1 &
+pids+=($!)
+sleep 0.3
+xdotool windowactivate --sync "$main" key shift+Insert
+if error=$(window '^Pikolor$'); then
+  settle
+  close_only "$error" "the error box"
+  xdotool key Return
+else
+  fail "the error box did not appear"
+fi
+
+if (( failures > 0 )); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "window manager checks ok"
