@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
@@ -29,6 +30,7 @@
 #include "frmabout.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "ui/AccessKeys.h"
 #include "ui/ErrorBox.h"
 #include "ui/PixelPictures.h"
 #include "ui/StatusPanel.h"
@@ -121,6 +123,7 @@ Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   fitSizeToState();
   move(119, 60);
   tbpero->setFocus();
+  setAttribute(Qt::WA_KeyboardFocusChange);
 
   FormCreate();
 }
@@ -129,7 +132,8 @@ Tfrmpikolor::~Tfrmpikolor() {
   if (frmpikolor == this) frmpikolor = nullptr;
 }
 
-// Menu bar captions carry access keys chosen to be distinct within each menu.
+// Menu bar captions carry access keys chosen to be distinct within each menu
+// and typeable on any keyboard.
 void Tfrmpikolor::createMenus() {
   menuhlavni = menuBar();
   menuhlavni->setFocusPolicy(Qt::NoFocus);
@@ -141,40 +145,57 @@ void Tfrmpikolor::createMenus() {
     return a;
   };
 
-  menusoubor = menuhlavni->addMenu(QStringLiteral("&Soubor"));
-  menuotevri = item(menusoubor, QStringLiteral("&Otevřít"));
-  menuuloz = item(menusoubor, QStringLiteral("&Ulož"));
+  menusoubor = menuhlavni->addMenu(QStringLiteral("Soubor"));
+  menuotevri = item(menusoubor, QStringLiteral("Otevřít"));
+  menuuloz = item(menusoubor, QStringLiteral("Ulož"));
   N1 = menusoubor->addSeparator();
-  menukonec = item(menusoubor, QStringLiteral("&Konec"));
+  menukonec = item(menusoubor, QStringLiteral("Konec"));
 
-  menuupravy = menuhlavni->addMenu(QStringLiteral("&Úpravy"));
-  menuzpet = item(menuupravy, QStringLiteral("&Zpět"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  menuupravy = menuhlavni->addMenu(QStringLiteral("Úpravy"));
+  menuzpet = item(menuupravy, QStringLiteral("Zpět"), QKeySequence(Qt::CTRL | Qt::Key_Z));
   N3 = menuupravy->addSeparator();
-  menuvyber = item(menuupravy, QStringLiteral("&Vyber oblast"), QKeySequence(Qt::CTRL | Qt::Key_V));
-  menukopiruj = item(menuupravy, QStringLiteral("&Kopíruj"), QKeySequence(Qt::CTRL | Qt::Key_C));
-  menuvloz = item(menuupravy, QStringLiteral("v&lož"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  menuzrusvyber = item(menuupravy, QStringLiteral("Zr&uš výběr"), QKeySequence(Qt::Key_Delete));
+  menuvyber = item(menuupravy, QStringLiteral("Vyber oblast"), QKeySequence(Qt::CTRL | Qt::Key_V));
+  menukopiruj = item(menuupravy, QStringLiteral("Kopíruj"), QKeySequence(Qt::CTRL | Qt::Key_C));
+  menuvloz = item(menuupravy, QStringLiteral("vlož"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+  menuzrusvyber = item(menuupravy, QStringLiteral("Zruš výběr"), QKeySequence(Qt::Key_Delete));
 
-  menukresli = menuhlavni->addMenu(QStringLiteral("&Kresli"));
-  menubod = item(menukresli, QStringLiteral("&Bod"));
-  menuusecka = item(menukresli, QStringLiteral("&Úsečku"));
-  menuelipsa = item(menukresli, QStringLiteral("&Elipsa"));
-  menuobdelnik = item(menukresli, QStringLiteral("&Obdélník"));
-  menuvypln = item(menukresli, QStringLiteral("&Výplň"));
-  menuguma = item(menukresli, QStringLiteral("&Guma"));
+  menukresli = menuhlavni->addMenu(QStringLiteral("Kresli"));
+  menubod = item(menukresli, QStringLiteral("Bod"));
+  menuusecka = item(menukresli, QStringLiteral("Úsečku"));
+  menuelipsa = item(menukresli, QStringLiteral("Elipsa"));
+  menuobdelnik = item(menukresli, QStringLiteral("Obdélník"));
+  menuvypln = item(menukresli, QStringLiteral("Výplň"));
+  menuguma = item(menukresli, QStringLiteral("Guma"));
   for (QAction* a : {menubod, menuusecka, menuelipsa, menuobdelnik, menuvypln, menuguma}) {
     a->setCheckable(true);
   }
 
-  menunapoveda = menuhlavni->addMenu(QStringLiteral("&Nápověda"));
-  menuoprogramu1 = item(menunapoveda, QStringLiteral("&O programu"));
+  menunapoveda = menuhlavni->addMenu(QStringLiteral("Nápověda"));
+  menuoprogramu1 = item(menunapoveda, QStringLiteral("O programu"));
+
+  markAccessKeys(menuhlavni->actions());
+  for (QMenu* m : {menusoubor, menuupravy, menukresli, menunapoveda}) markAccessKeys(m->actions());
 
   // The classic menu look: a checked item shows a plain check mark and an
-  // unchecked one nothing, where other styles draw an empty box.
+  // unchecked one nothing, where other styles draw an empty box. The menu
+  // bar takes it too: with it a lone Alt leads to the menu bar.
   if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
     classic->setParent(this);
     for (QMenu* m : {menusoubor, menuupravy, menukresli, menunapoveda}) m->setStyle(classic);
+    menuhlavni->setStyle(classic);
   }
+  // F10 leads to the menu bar as a lone Alt does, the first menu
+  // highlighted: its menu opened and closed by Esc at once, which leaves
+  // the menu bar in that state.
+  auto* toMenuBar = new QAction(this);
+  toMenuBar->setShortcut(QKeySequence(Qt::Key_F10));
+  toMenuBar->setShortcutContext(Qt::WindowShortcut);
+  addAction(toMenuBar);
+  connect(toMenuBar, &QAction::triggered, this, [this] {
+    menuhlavni->setActiveAction(menusoubor->menuAction());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(menusoubor, &esc);
+  });
 
   menuzpet->setEnabled(false);
   menukopiruj->setEnabled(false);
@@ -250,6 +271,9 @@ void Tfrmpikolor::createControls() {
   tbpero->setToolTip(QStringLiteral("Tlouštka pera"));
   // The only control that takes the keyboard focus.
   tbpero->setFocusPolicy(Qt::StrongFocus);
+  // Its focus is shown as the style shows a focus the keyboard gave, which
+  // it is in effect: nothing else ever takes the focus from it.
+  tbpero->installEventFilter(this);
 
   pnlvyberbarev = new QFrame(client);
   pnlvyberbarev->setGeometry(656, 8, 41, 41);
@@ -321,6 +345,7 @@ void Tfrmpikolor::wire(QToolButton* button, void (Tfrmpikolor::*handler)()) {
 // The swatches are plain panels; a left button released over the one it was
 // pressed on is their click.
 bool Tfrmpikolor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tbpero && event->type() == QEvent::FocusIn) setAttribute(Qt::WA_KeyboardFocusChange);
   if (watched == centralWidget() && event->type() == QEvent::Resize) {
     layoutClient(static_cast<QResizeEvent*>(event)->size());
   }
@@ -397,7 +422,7 @@ void Tfrmpikolor::fitSizeToState() {
       native->setBaseSize(normalSize);
       native->setSizeIncrement(sizeIncrement());
     }
-    if (place)
+    if (place && geometry().topLeft() != *place)
       setGeometry(QRect(*place, normalSize));
     else
       resize(normalSize);
