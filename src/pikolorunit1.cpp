@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QSlider>
@@ -375,19 +374,18 @@ void Tfrmpikolor::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) fitSizeToState();
 }
 
-void Tfrmpikolor::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  // Where the normal window stands, to go back to from maximised: a place
-  // seen at the designed size only, which a maximised window never has.
-  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) && size() == normalSize)
-    normalPlace = geometry().topLeft();
-}
-
 // The size steps reach the native window only once it exists: they are set
 // again as it is about to be shown.
 void Tfrmpikolor::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!event->spontaneous()) fitSizeToState();
+}
+
+void Tfrmpikolor::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (normalLimitsPending && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+      size() == normalSize)
+    applyNormalLimits();
 }
 
 // Maximised or full screen, the window takes the size it is given. In the
@@ -402,31 +400,44 @@ void Tfrmpikolor::fitSizeToState() {
   const Qt::WindowStates state = windowState();
   if (state & Qt::WindowMinimized) return;
   if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    normalLimitsPending = false;
     setSizeIncrement(0, 0);
     setBaseSize(0, 0);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  } else if (isVisible() && size() != normalSize) {
+    // Restored from maximised: the window manager tells of it before it
+    // gives the window its place and size back. Limits set on the widget
+    // now would have the window resized where the maximised one stood, so
+    // the window manager gets them as hints only, and the widget once the
+    // normal size has come.
+    normalLimitsPending = true;
+    setNormalHints();
   } else {
-    // The window manager may tell of the restore before it gives the window
-    // its place back, and the designed size set now would go with the
-    // maximised window's place: the place of the normal window is restored
-    // with it.
-    const std::optional<QPoint> place = normalPlace;
-    setBaseSize(normalSize);
-    setSizeIncrement(1, kNoResizeStep);
-    setMinimumSize(normalSize);
-    setMaximumSize(normalSize.width(), normalSize.height() + 1);
-    // The widget hands the steps to its native window only when they change,
-    // and the native window made at the first showing takes no steps.
-    if (QWindow* native = windowHandle()) {
-      native->setBaseSize(normalSize);
-      native->setSizeIncrement(sizeIncrement());
-    }
-    if (place && geometry().topLeft() != *place)
-      setGeometry(QRect(*place, normalSize));
-    else
-      resize(normalSize);
+    applyNormalLimits();
   }
+}
+
+void Tfrmpikolor::applyNormalLimits() {
+  normalLimitsPending = false;
+  setBaseSize(normalSize);
+  setSizeIncrement(1, kNoResizeStep);
+  setMinimumSize(normalSize);
+  setMaximumSize(normalSize.width(), normalSize.height() + 1);
+  setNormalHints();
+  resize(normalSize);
+}
+
+// The normal window's limits as the window manager gets them. The widget
+// hands the steps to its native window only when they change, and the
+// native window made at the first showing takes none.
+void Tfrmpikolor::setNormalHints() {
+  QWindow* native = windowHandle();
+  if (!native) return;
+  native->setMinimumSize(normalSize);
+  native->setMaximumSize(QSize(normalSize.width(), normalSize.height() + 1));
+  native->setBaseSize(normalSize);
+  native->setSizeIncrement(QSize(1, kNoResizeStep));
 }
 
 // The status bar runs along the bottom edge at the full width; the tool bar

@@ -12,7 +12,6 @@
 #include <QSize>
 #include <array>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/Modes.h"
@@ -157,20 +156,23 @@ class Tfrmpikolor : public QMainWindow {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   // The window's size in the normal state: the menu bar and the designed
   // client area.
   QSize normalSize;
-  // The normal window's place on the screen, once it has been shown there.
-  std::optional<QPoint> normalPlace;
+  // Restored from maximised, the normal window's limits wait for the
+  // window manager to give it its normal size back.
+  bool normalLimitsPending = false;
   void chooseTool(QAction* item, int mode);
   void createMenus();
   void createToolBar();
   void createControls();
   void fitSizeToState();
+  void applyNormalLimits();
+  void setNormalHints();
   void layoutClient(const QSize& client);
   void wire(QMenu* menu, QAction* item, void (Tfrmpikolor::*handler)());
   void wire(QToolButton* button, void (Tfrmpikolor::*handler)());

@@ -14,7 +14,7 @@ if [[ "${2:-}" != --inside ]]; then
       exit 77
     fi
   done
-  exec xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "$0" "$program" --inside
+  exec xvfb-run -a -s "-screen 0 2000x1500x24 -nolisten tcp" "$0" "$program" --inside
 fi
 
 failures=0
