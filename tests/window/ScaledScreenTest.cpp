@@ -283,3 +283,32 @@ TEST_F(ScaledScreen, TheProgramsPicturesAreShownPixelForPixel) {
         << side;
   }
 }
+
+// A release over the last device pixel of the picture's last column or row
+// lies on the picture and clicks (the click that places a paste); one device
+// pixel further it lies outside and does not.
+TEST_F(ScaledScreen, AReleaseClicksUpToThePicturesLastDevicePixel) {
+  int clicks = 0;
+  w->imgkresleni->onClick = [&] { ++clicks; };
+  const int width = w->imgkresleni->width(), height = w->imgkresleni->height();
+  // The device pixel where the picture's last column (row) ends, from the
+  // corner: the block of pixel `width` begins right after it.
+  const auto lastDevice = [&](int pixels) { return static_cast<int>(std::floor(pixels * ratio() + 0.5)) - 1; };
+  struct Case {
+    const char* name;
+    QPoint offset;
+    bool clicks;
+  };
+  const Case cases[] = {{"last column", {lastDevice(width), 10}, true},
+                        {"right of it", {lastDevice(width) + 1, 10}, false},
+                        {"last row", {10, lastDevice(height)}, true},
+                        {"below it", {10, lastDevice(height) + 1}, false}};
+  for (const Case& c : cases) {
+    clicks = 0;
+    const QPoint device = (corner() + QPointF(c.offset)).toPoint();
+    pressAt(at({10, 10}));
+    moveTo(device, true);
+    releaseAt(device);
+    EXPECT_EQ(clicks, c.clicks ? 1 : 0) << c.name;
+  }
+}
