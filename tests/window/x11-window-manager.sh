@@ -82,14 +82,30 @@ done
 # A box whose title bar offers a close button only: no minimise or maximise
 # function or decoration asked for in its Motif hints (flags, functions,
 # decorations), and the window manager lets it neither resize nor maximise.
+# Openbox reads no button out of the Motif hints: of a dialog it withdraws
+# maximising (and resizing) only where the least and greatest sizes are equal,
+# still drawing a maximise button that then does nothing, and it keeps
+# minimising for every dialog, so the actions it allows are checked for
+# everything but minimise. The list must exist and offer closing,
+# or an empty answer would pass for a good one.
 close_only() {
-  local id=$1 name=$2 hints functions decorations actions
+  local id=$1 name=$2 hints functions decorations actions before after
   hints=$(xprop -id "$id" _MOTIF_WM_HINTS | sed 's/.*= //')
   IFS=', ' read -r _ functions decorations _ <<<"$hints"
   (( (functions & 0x18) == 0 )) || fail "$name asks for minimise or maximise functions ($hints)"
   (( (decorations & 0x60) == 0 )) || fail "$name asks for minimise or maximise buttons ($hints)"
   actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
-  [[ "$actions" != *MAXIMIZE* && "$actions" != *RESIZE* ]] || fail "$name can be resized or maximised: $actions"
+  [[ "$actions" == *_NET_WM_ACTION_CLOSE* ]] || fail "$name: no allowed actions or no close: $actions"
+  for action in _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT _NET_WM_ACTION_RESIZE; do
+    [[ "$actions" != *"$action"* ]] || fail "$name offers $action: $actions"
+  done
+  # A double click on the title bar, openbox's maximise, leaves the box as it is.
+  before=$(geometry "$id")
+  read -r bx by bw _ <<<"$before"
+  xdotool mousemove "$((bx + bw / 2))" "$((by - 8))" click --repeat 2 --delay 80 1
+  settle
+  after=$(geometry "$id")
+  [[ "$after" == "$before" ]] || fail "$name changed from $before to $after on a double click on its title bar"
 }
 
 xdotool windowactivate --sync "$main" key alt+n
