@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include "ui/Accessible.h"
 #include "ui/PixelPictures.h"
 #include "ui/WindowFrame.h"
 
@@ -59,6 +60,10 @@ TAboutBox::TAboutBox(QWidget* parent)
   ProgramIcon->setGeometry(8, 8, 53, 82);
   ProgramIcon->setCursor(Qt::PointingHandCursor);
   ProgramIcon->setToolTip(QStringLiteral("Ikonka Vorbexu :-))"));
+  // To a screen reader the logo is the link it acts as.
+  describeForAccessibility(ProgramIcon, QAccessible::Link, ProgramIcon->toolTip(), nullptr,
+                           [this] { ProgramIconClick(); });
+  ProgramIcon->setAccessibleDescription(QString::fromLatin1(makerHomePage));
   ProgramIcon->installEventFilter(this);
 
   ProductName = label(Panel1, QStringLiteral("Pikolor"), 96, 8, 23);

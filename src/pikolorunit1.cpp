@@ -25,11 +25,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "frmabout.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "ui/AccessKeys.h"
+#include "ui/Accessible.h"
 #include "ui/ErrorBox.h"
 #include "ui/PixelPictures.h"
 #include "ui/StatusPanel.h"
@@ -52,9 +54,17 @@ int scaled(int value, int numerator, int denominator) {
   return static_cast<int>((twice + denominator) / (2LL * denominator));
 }
 
+// A screen reader names each button by its hint. A tool's button is reported
+// checked while the tool's menu item is, the one place the window shows
+// which tool is chosen; to the eye it stays a plain push button.
 QToolButton* makeToolButton(QWidget* parent, int left, int width, const QString& hint, const QIcon& glyph,
-                            bool enabled) {
+                            bool enabled, QAction* tool = nullptr) {
   auto* b = new QToolButton(parent);
+  if (tool) {
+    describeForAccessibility(b, QAccessible::Button, hint, tool, [b] { b->click(); });
+  } else {
+    b->setAccessibleName(hint);
+  }
   // The tool bar's edge is 2 pixels wide; the buttons sit centred in what it leaves.
   b->setGeometry(2 + left, 4, width, 36);
   b->setIcon(glyph);
@@ -77,15 +87,25 @@ int coordinatePanelWidth(const QLabel* panel) {
   return static_cast<int>(std::ceil(text)) + 2 * panel->frameWidth() + panel->indent() + 1;
 }
 
-QFrame* makeSwatch(QWidget* parent, const QRect& geometry, const QColor& colour, const QString& hint) {
+// A swatch shows its colour, and tells it to a screen reader.
+void showColour(QFrame* swatch, const QColor& colour) {
+  QPalette pal = swatch->palette();
+  pal.setColor(QPalette::Window, colour);
+  swatch->setPalette(pal);
+  swatch->setAccessibleDescription(colourDescription(colour));
+}
+
+// A swatch is a panel to the eye; to a screen reader it is the button that
+// opens the colour dialog, named by its hint.
+QFrame* makeSwatch(QWidget* parent, const QRect& geometry, const QColor& colour, const QString& hint,
+                   std::function<void()> click) {
   auto* p = new QFrame(parent);
+  describeForAccessibility(p, QAccessible::Button, hint, nullptr, std::move(click));
   p->setGeometry(geometry);
   p->setFrameStyle(QFrame::Panel | QFrame::Raised);
   p->setLineWidth(1);
   p->setAutoFillBackground(true);
-  QPalette pal = p->palette();
-  pal.setColor(QPalette::Window, colour);
-  p->setPalette(pal);
+  showColour(p, colour);
   p->setToolTip(hint);
   p->setFocusPolicy(Qt::NoFocus);
   return p;
@@ -224,6 +244,7 @@ void Tfrmpikolor::createToolBar() {
                                     QSize(30, 30), {1.0, devicePixelRatioF()}));
   }
   ToolBar1 = new QFrame(centralWidget());
+  describeForAccessibility(ToolBar1, QAccessible::ToolBar, QString());
   ToolBar1->setGeometry(kToolBarLeft, kToolBarTop, 537, kToolBarHeight);
   ToolBar1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   ToolBar1->setLineWidth(2);
@@ -235,12 +256,12 @@ void Tfrmpikolor::createToolBar() {
   tlbvloz = makeToolButton(ToolBar1, 160, 41, QStringLiteral("Vlož ze schránky"), imgltoolbar[8], true);
   tlbzrusvyber = makeToolButton(ToolBar1, 201, 41, QStringLiteral("Zruš výběr"), imgltoolbar[12], true);
   tlbkopiruj = makeToolButton(ToolBar1, 242, 41, QStringLiteral("Kopíruj do schránky"), imgltoolbar[9], false);
-  tlbtuzka = makeToolButton(ToolBar1, 283, 41, QStringLiteral("Tužka"), imgltoolbar[2], true);
-  tlbusecka = makeToolButton(ToolBar1, 324, 41, QStringLiteral("Úsečka"), imgltoolbar[3], true);
-  tlbelipsa = makeToolButton(ToolBar1, 365, 41, QStringLiteral("Elipsa"), imgltoolbar[4], true);
-  tlbobdelnik = makeToolButton(ToolBar1, 406, 41, QStringLiteral("Obdélník"), imgltoolbar[5], true);
-  tlbvypln = makeToolButton(ToolBar1, 447, 41, QStringLiteral("Výplň"), imgltoolbar[6], true);
-  tlbguma = makeToolButton(ToolBar1, 488, 41, QStringLiteral("Guma"), imgltoolbar[7], true);
+  tlbtuzka = makeToolButton(ToolBar1, 283, 41, QStringLiteral("Tužka"), imgltoolbar[2], true, menubod);
+  tlbusecka = makeToolButton(ToolBar1, 324, 41, QStringLiteral("Úsečka"), imgltoolbar[3], true, menuusecka);
+  tlbelipsa = makeToolButton(ToolBar1, 365, 41, QStringLiteral("Elipsa"), imgltoolbar[4], true, menuelipsa);
+  tlbobdelnik = makeToolButton(ToolBar1, 406, 41, QStringLiteral("Obdélník"), imgltoolbar[5], true, menuobdelnik);
+  tlbvypln = makeToolButton(ToolBar1, 447, 41, QStringLiteral("Výplň"), imgltoolbar[6], true, menuvypln);
+  tlbguma = makeToolButton(ToolBar1, 488, 41, QStringLiteral("Guma"), imgltoolbar[7], true, menuguma);
 
   wire(tlbotevri, &Tfrmpikolor::menuotevriClick);
   wire(tlbuloz, &Tfrmpikolor::menuulozClick);
@@ -268,6 +289,7 @@ void Tfrmpikolor::createControls() {
   tbpero->setTickInterval(1);
   tbpero->setPageStep(2);
   tbpero->setToolTip(QStringLiteral("Tlouštka pera"));
+  tbpero->setAccessibleName(tbpero->toolTip());
   // The only control that takes the keyboard focus.
   tbpero->setFocusPolicy(Qt::StrongFocus);
   // Its focus is shown as the style shows a focus the keyboard gave, which
@@ -275,18 +297,21 @@ void Tfrmpikolor::createControls() {
   tbpero->installEventFilter(this);
 
   pnlvyberbarev = new QFrame(client);
+  describeForAccessibility(pnlvyberbarev, QAccessible::Grouping, QStringLiteral("Výběr barev"));
   pnlvyberbarev->setGeometry(656, 8, 41, 41);
   pnlvyberbarev->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pnlvyberbarev->setLineWidth(2);
   pnlvyberbarev->setToolTip(QStringLiteral("Výběr barev"));
   // The pen swatch is made last so that it lies above the background swatch.
-  pnlpozadi = makeSwatch(pnlvyberbarev, QRect(16, 16, 17, 17), Qt::white, QStringLiteral("Barva pozadí"));
+  pnlpozadi = makeSwatch(pnlvyberbarev, QRect(16, 16, 17, 17), Qt::white, QStringLiteral("Barva pozadí"),
+                         [this] { guarded([this] { pnlpozadiClick(); }); });
   pnlpopredi = makeSwatch(pnlvyberbarev, QRect(8, 8, 17, 17), palette().color(QPalette::ButtonText),
-                          QStringLiteral("Barva pera"));
+                          QStringLiteral("Barva pera"), [this] { guarded([this] { pnlpoprediClick(); }); });
   pnlpozadi->installEventFilter(this);
   pnlpopredi->installEventFilter(this);
 
   imgkresleni = new ImageControl(client);
+  describeForAccessibility(imgkresleni, QAccessible::Canvas, QStringLiteral("Kreslicí plocha"));
   imgkresleni->setGeometry(8, 56, 809, 529);
   imgkresleni->onMouseDown = [this](TMouseButton b, int x, int y) { imgkresleniMouseDown(b, x, y); };
   imgkresleni->onMouseMove = [this](int x, int y) { imgkresleniMouseMove(x, y); };
@@ -299,6 +324,7 @@ void Tfrmpikolor::createControls() {
   // Made after the drawing surface, so that it covers a picture too large
   // for the window.
   stbrkresleni = new QFrame(client);
+  describeForAccessibility(stbrkresleni, QAccessible::StatusBar, QString());
   stbrkresleni->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
   // Opaque, in the window's colour: a picture reaching under the status bar
   // must not show through between and behind the panels.
@@ -529,11 +555,7 @@ void Tfrmpikolor::konecvyberu() {
 // --- Colours ----------------------------------------------------------------
 
 namespace {
-void showColour(QFrame* swatch, TColor colour) {
-  QPalette pal = swatch->palette();
-  pal.setColor(QPalette::Window, QColor(colorRed(colour), colorGreen(colour), colorBlue(colour)));
-  swatch->setPalette(pal);
-}
+QColor qtColour(TColor colour) { return QColor(colorRed(colour), colorGreen(colour), colorBlue(colour)); }
 }  // namespace
 
 // One dialog serves both swatches and opens with the colour last confirmed
@@ -542,11 +564,11 @@ void showColour(QFrame* swatch, TColor colour) {
 void Tfrmpikolor::pnlpoprediClick() {
   if (!dlgvyberbarev->Execute()) return;
   barvapera = dlgvyberbarev->Color();
-  showColour(pnlpopredi, barvapera);
+  showColour(pnlpopredi, qtColour(barvapera));
 }
 
 void Tfrmpikolor::pnlpozadiClick() {
   if (!dlgvyberbarev->Execute()) return;
   barvapozadi = dlgvyberbarev->Color();
-  showColour(pnlpozadi, barvapozadi);
+  showColour(pnlpozadi, qtColour(barvapozadi));
 }

@@ -110,7 +110,10 @@ ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
 ImageControl::~ImageControl() = default;
 
 TBitmap& ImageControl::Bitmap() {
-  if (!bitmap_) bitmap_ = std::make_unique<TBitmap>(width(), height(), 24, 0xFFFFFF);
+  if (!bitmap_) {
+    bitmap_ = std::make_unique<TBitmap>(width(), height(), 24, 0xFFFFFF);
+    describeSize();
+  }
   return *bitmap_;
 }
 
@@ -120,7 +123,14 @@ void ImageControl::setBitmap(std::unique_ptr<TBitmap> bitmap) {
   bitmap_ = std::move(bitmap);
   shown_.clear();
   if (bitmap_) resize(bitmap_->Width(), bitmap_->Height());
+  describeSize();
   update();
+}
+
+// A screen reader learns the picture's size from the surface's description.
+void ImageControl::describeSize() {
+  setAccessibleDescription(bitmap_ ? QStringLiteral("%1 × %2 bodů").arg(bitmap_->Width()).arg(bitmap_->Height())
+                                   : QString());
 }
 
 // The record is taken after the drawing handler has finished (an error in

@@ -76,6 +76,7 @@ class ImageControl : public QWidget {
   void takeWritten();
   // Tile i in the window surface's own pixel format, made on first use.
   const QImage& shownTile(int tx, int ty);
+  void describeSize();
 
   std::unique_ptr<TBitmap> bitmap_;
   // Pictures of other formats than plain 32 bits are painted from copies of
