@@ -13,6 +13,8 @@ install(FILES packaging/pikolor.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/h
 install(FILES packaging/pikolor-64.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
   RENAME pikolor.png)
 install(FILES packaging/copyright DESTINATION ${PIKOLOR_DOCDIR})
+# The lintian warnings the package keeps, each with its reason.
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME pikolor)
 
 # Debian keeps changelogs and manual pages compressed, without a time stamp
 # in the gzip header so that the same sources give the same package.
