@@ -297,11 +297,11 @@ void Tfrmpikolor::createControls() {
   tbpero->installEventFilter(this);
 
   pnlvyberbarev = new QFrame(client);
-  describeForAccessibility(pnlvyberbarev, QAccessible::Grouping, QStringLiteral("Výběr barev"));
   pnlvyberbarev->setGeometry(656, 8, 41, 41);
   pnlvyberbarev->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pnlvyberbarev->setLineWidth(2);
   pnlvyberbarev->setToolTip(QStringLiteral("Výběr barev"));
+  describeForAccessibility(pnlvyberbarev, QAccessible::Grouping, pnlvyberbarev->toolTip());
   // The pen swatch is made last so that it lies above the background swatch.
   pnlpozadi = makeSwatch(pnlvyberbarev, QRect(16, 16, 17, 17), Qt::white, QStringLiteral("Barva pozadí"),
                          [this] { guarded([this] { pnlpozadiClick(); }); });
