@@ -11,6 +11,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 BUTTONS = ["Otevři soubor", "Ulož soubor", "Zpět", "Vyber oblast pro kopírování", "Vlož ze schránky",
            "Zruš výběr", "Kopíruj do schránky", "Tužka", "Úsečka", "Elipsa", "Obdélník", "Výplň", "Guma"]
@@ -19,12 +20,15 @@ SHOWN_STATES = [("enabled", pyatspi.STATE_ENABLED), ("checkable", pyatspi.STATE_
 
 
 def wait_for(condition, seconds):
+    """Polls condition, meanwhile taking the events that arrive from the bus."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         result = condition()
         if result:
             return result
-        time.sleep(0.1)
+        while GLib.MainContext.default().iteration(False):
+            pass
+        time.sleep(0.05)
     return condition()
 
 
@@ -100,9 +104,21 @@ def main():
             # Qt's bridge hands on "checked" but not "checkable".
             if "checked" in states(pencil):
                 failures.append('"Tužka" is checked at start')
+            # A screen reader keeps what it has read and learns of changes
+            # from events: the change must be announced, not only readable.
+            announced = []
+
+            def on_state_changed(event):
+                if event.source.name == "Tužka" and event.detail1 == 1:
+                    announced.append(event.type)
+
+            pyatspi.Registry.registerEventListener(on_state_changed, "object:state-changed:checked")
             press(pencil)
             if not wait_for(lambda: "checked" in states(pencil), 5):
                 failures.append('"Tužka" pressed through the bus does not read as checked')
+            if not wait_for(lambda: announced, 5):
+                failures.append('no event told that "Tužka" became checked')
+            pyatspi.Registry.deregisterEventListener(on_state_changed, "object:state-changed:checked")
 
         konec = next((n for n, _ in walk(window) if n.getRole() == pyatspi.ROLE_MENU_ITEM and
                       n.name == "Konec"), None)
