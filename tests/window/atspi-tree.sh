@@ -12,6 +12,10 @@ for tool in xvfb-run Xvfb xauth dbus-run-session; do
     exit 77
   fi
 done
+if [[ ! -x /usr/libexec/at-spi-bus-launcher ]]; then
+  echo "at-spi2-core is not installed: the accessibility bus test is skipped"
+  exit 77
+fi
 # pyatspi is Debian's, for Debian's own Python, whatever python3 comes first.
 if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
   echo "python3-pyatspi is not installed: the accessibility bus test is skipped"
