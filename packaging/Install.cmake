@@ -46,6 +46,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # for DejaVu Sans.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# Loaded at run time when there: Qt's Wayland platform (without it Qt runs
+# through XWayland) and Qt's own translations (without them Qt's dialogs
+# speak English).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small raster paint program with a Czech interface")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Pikolor draws on one bitmap picture with a pencil, straight lines, ellipse
