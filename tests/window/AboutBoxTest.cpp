@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "UrlCatcher.h"
 #include "frmabout.h"
 
 namespace {
@@ -27,17 +28,6 @@ int showAndAnswer(TAboutBox& box, const std::function<void()>& act) {
   });
   return box.ShowModal();
 }
-
-// Receives the addresses the box asks the desktop to open.
-class UrlCatcher : public QObject {
-  Q_OBJECT
-
- public:
-  QList<QUrl> opened;
-
- public slots:
-  void open(const QUrl& url) { opened.append(url); }
-};
 
 TEST(AboutBox, OkIsTheOnlyFocusableControlAndTheDefaultOne) {
   TAboutBox box;
@@ -126,7 +116,6 @@ TEST(AboutBox, FirstShownCentredThenWhereItWasClosed) {
 
 TEST(AboutBox, LeftClickOnTheLogoOpensTheHomePageAndKeepsTheBoxOpen) {
   UrlCatcher catcher;
-  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
   TAboutBox box;
   bool openAfter = false;
   showAndAnswer(box, [&] {
@@ -138,12 +127,9 @@ TEST(AboutBox, LeftClickOnTheLogoOpensTheHomePageAndKeepsTheBoxOpen) {
     QTest::mouseRelease(box.ProgramIcon, Qt::LeftButton, {}, QPoint(100, 10));
     openAfter = box.isVisible();
   });
-  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
   EXPECT_TRUE(openAfter);
   const QUrl home(QString::fromLatin1(makerHomePage));
   EXPECT_EQ(catcher.opened, (QList<QUrl>{home, home}));
 }
 
 }  // namespace
-
-#include "AboutBoxTest.moc"

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "UrlCatcher.h"
 #include "WindowFixture.h"
 #include "frmabout.h"
 
@@ -43,17 +44,6 @@ void act(QObject* object, const QString& action) {
   a->doAction(action);
   QCoreApplication::processEvents();
 }
-
-// Receives the addresses the about box asks the desktop to open.
-class UrlCatcher : public QObject {
-  Q_OBJECT
-
- public:
-  QList<QUrl> opened;
-
- public slots:
-  void open(const QUrl& url) { opened.append(url); }
-};
 
 bool waitFor(const std::function<bool()>& condition) {
   for (int i = 0; i < 200 && !condition(); ++i) QTest::qWait(10);
@@ -282,10 +272,6 @@ TEST(AboutBoxAccessibility, ControlsAreNamedAndTheLogoIsALink) {
 
   // Pressing the link opens the home page, as a click on the logo does.
   UrlCatcher catcher;
-  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
   act(box.ProgramIcon, QAccessibleActionInterface::pressAction());
-  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
   EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QString::fromLatin1(makerHomePage))});
 }
-
-#include "AccessibilityTest.moc"
