@@ -2,7 +2,8 @@
 // window on the X11 platform, on an Xvfb server the benchmark starts for
 // itself, driven by pointer events sent to the drawing surface. Each move
 // is followed by the event loop's work (the repaint and its transfer to the
-// server), and the process's CPU time per move is reported, for the
+// server; the window's frame clock is let come at once, so that every move
+// is painted), and the process's CPU time per move is reported, for the
 // gestures whose moves draw: an ellipse drag across the whole picture, a
 // 200 × 150 ellipse drag, a line drag, a pencil stroke and a paste outline
 // following the pointer; on the start picture's size and on 4000 × 3000,
@@ -33,6 +34,7 @@
 #include "graphics/TBitmap.h"
 #include "pikolorunit1.h"
 #include "ui/ErrorBox.h"
+#include "ui/FrameClock.h"
 
 namespace {
 
@@ -72,6 +74,7 @@ void BM_Move(benchmark::State& state) {
     window.show();
     window.imgkresleni->setBitmap(std::make_unique<TBitmap>(width, height, bpp, 0xFFFFFF));
     ImageControl* img = window.imgkresleni;
+    FrameClock* clock = FrameClock::of(&window);
     QApplication::processEvents();
 
     bool held = true;
@@ -109,6 +112,8 @@ void BM_Move(benchmark::State& state) {
       const double t0 = processCpuSeconds();
       mouse(img, QEvent::MouseMove, moveTo(i++), Qt::NoButton, held ? Qt::LeftButton : Qt::NoButton);
       if (wholeRepaint) img->update();
+      // Each move is painted, as when moves come no faster than frames.
+      clock->catchUp();
       QApplication::processEvents();
       state.SetIterationTime(processCpuSeconds() - t0);
     }

@@ -34,6 +34,7 @@
 #include "ui/Accessible.h"
 #include "ui/ErrorBox.h"
 #include "ui/PixelPictures.h"
+#include "ui/FrameClock.h"
 #include "ui/StatusPanel.h"
 
 Tfrmpikolor* frmpikolor = nullptr;
@@ -137,6 +138,7 @@ Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   client->setMinimumSize(0, 0);
   client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   client->installEventFilter(this);
+  new FrameClock(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   fitSizeToState();

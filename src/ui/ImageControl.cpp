@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "ui/ErrorBox.h"
+#include "ui/FrameClock.h"
 
 // The picture is drawn scaled without smoothing: picture pixel p's block
 // begins at the device pixel nearest to p * ratio from the corner (a half
@@ -135,11 +137,19 @@ void ImageControl::describeSize() {
 
 // The record is taken after the drawing handler has finished (an error in
 // the middle of a figure leaves what it drew recorded too), before the
-// repaint that Qt runs at a lower priority than queued calls.
+// repaint: in a window with a frame clock just before the window's next
+// paint, else as a queued call, which Qt runs before the repaint it runs at
+// a lower priority.
 void ImageControl::changed() {
   if (takePending_) return;
   takePending_ = true;
-  QMetaObject::invokeMethod(this, &ImageControl::takeWritten, Qt::QueuedConnection);
+  if (FrameClock* clock = FrameClock::of(this)) {
+    clock->beforeNextPaint([surface = QPointer<ImageControl>(this)] {
+      if (surface && surface->takePending_) surface->takeWritten();
+    });
+  } else {
+    QMetaObject::invokeMethod(this, &ImageControl::takeWritten, Qt::QueuedConnection);
+  }
 }
 
 void ImageControl::takeWritten() {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <map>
 #include <random>
 #include <set>
@@ -23,15 +25,23 @@
 
 #include "WindowFixture.h"
 #include "picture/TPicture.h"
+#include "ui/FrameClock.h"
 #include "ui/PictureDialog.h"
 
 namespace {
 
 // The surface's pixels as the window's backing store holds them, compared
 // with the picture over the part of the surface the window shows.
+// Repaints wait for the screen's next frame: the frame is let come now.
+void paintWaiting(QWidget& window) {
+  QApplication::processEvents();
+  if (FrameClock* clock = FrameClock::of(&window)) clock->catchUp();
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
 ::testing::AssertionResult showsPicture(Tfrmpikolor& w) {
-  QApplication::processEvents();
-  QApplication::processEvents();
+  paintWaiting(w);
   const QImage shown = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   const TBitmap& picture = w.imgkresleni->Bitmap();
   // Controls made after the surface (the status bar) or raised above it
@@ -245,14 +255,13 @@ TEST_F(RepaintTest, AMoveRepaintsOnlyTheCoordinatePanelsAndThePicture) {
   w->tlbelipsa->click();
   press(100, 100);
   move(150, 120);
-  QApplication::processEvents();
+  paintWaiting(*w);
   EventCounter counter;
   QList<QWidget*> all = w->findChildren<QWidget*>();
   all << w.get();
   for (QWidget* widget : all) widget->installEventFilter(&counter);
   move(160, 130);
-  QApplication::processEvents();
-  QApplication::processEvents();
+  paintWaiting(*w);
   // Named by role where the window has one for them, else by class.
   const auto name = [&](QObject* o) -> std::string {
     if (o == w->stbrkresleniPanels[1]) return "X panel";
@@ -267,6 +276,53 @@ TEST_F(RepaintTest, AMoveRepaintsOnlyTheCoordinatePanelsAndThePicture) {
   EXPECT_EQ(painted, (std::set<std::string>{"X panel", "Y panel", "surface"}));
   EXPECT_EQ(laidOut, std::set<std::string>{});
   release(160, 130);
+}
+
+// Records when the surface is painted.
+class PaintTimes : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) times.push_back(clock.nsecsElapsed());
+    return false;
+  }
+  QElapsedTimer clock;
+  std::vector<qint64> times;
+};
+
+// Moves come faster than the screen's frames: the surface is painted at
+// most once a frame, and once the last frame has come it shows the picture
+// as drawn, with no help from the test.
+TEST_F(RepaintTest, PaintsAtMostOnceAFrameAndMissNothing) {
+  FrameClock* clock = FrameClock::of(w.get());
+  ASSERT_NE(clock, nullptr);
+  const qreal rate = w->screen()->refreshRate();
+  const qint64 frameNs = (rate >= 24 && rate <= 500 ? static_cast<qint64>(1000 / rate) : 16) * 1000000;
+  for (QToolButton* tool : {w->tlbelipsa, w->tlbtuzka}) {
+    tool->click();
+    paintWaiting(*w);
+    PaintTimes paints;
+    paints.clock.start();
+    w->imgkresleni->installEventFilter(&paints);
+    press(100, 100);
+    int moves = 0;
+    for (QElapsedTimer spent; moves < 40 || !spent.isValid() || spent.elapsed() < 100; ++moves) {
+      if (!spent.isValid()) spent.start();
+      move(120 + moves * 7 % 500, 110 + moves * 3 % 300);
+      QApplication::processEvents();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clock->pending(); }));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    w->imgkresleni->removeEventFilter(&paints);
+    EXPECT_TRUE(showsPicture(*w)) << "after " << moves << " moves";
+    ASSERT_GE(paints.times.size(), 2u);
+    EXPECT_LT(static_cast<int>(paints.times.size()), moves);
+    // A paint may come up to a millisecond before its frame's time, as the
+    // frame is timed from the window's paint, a little before the surface's.
+    for (std::size_t i = 1; i < paints.times.size(); ++i)
+      EXPECT_GE(paints.times[i] - paints.times[i - 1], frameNs - 1000000) << "paint " << i;
+    release(300, 300);
+  }
 }
 
 // The coordinate panels draw their texts their own way: pixel for pixel as

@@ -1,0 +1,81 @@
+#include "ui/FrameClock.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+FrameClock::FrameClock(QWidget* window) : QObject(window), window_(window) {
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, &FrameClock::frame);
+  window->installEventFilter(this);
+}
+
+FrameClock* FrameClock::of(const QWidget* widget) {
+  const QWidget* window = widget ? widget->window() : nullptr;
+  return window ? window->findChild<FrameClock*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+int FrameClock::interval() const {
+  // A screen that tells no sensible rate is taken to show 60 frames a second.
+  const QScreen* screen = window_->screen();
+  qreal rate = screen ? screen->refreshRate() : 0;
+  if (!(rate >= 24 && rate <= 500)) rate = 60;
+  return std::max(1, static_cast<int>(std::floor(1000 / rate)));
+}
+
+void FrameClock::beforeNextPaint(std::function<void()> job) {
+  jobs_.push_back(std::move(job));
+  schedule();
+}
+
+// The timer runs to the next frame, or to the next turn of the event loop
+// when the frame has come already.
+void FrameClock::schedule() {
+  if (timer_.isActive()) return;
+  const qint64 left = open_ || !sincePaint_.isValid() ? 0 : interval() - sincePaint_.elapsed();
+  timer_.start(static_cast<int>(std::max<qint64>(0, left)));
+}
+
+void FrameClock::frame() {
+  open_ = true;
+  runJobs();
+  // A job's repaint request has gone through already (it took the frame);
+  // one that waited is asked for again, as Qt does not ask twice.
+  if (deferred_) {
+    deferred_ = false;
+    QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+  }
+}
+
+void FrameClock::catchUp() {
+  timer_.stop();
+  frame();
+}
+
+void FrameClock::runJobs() {
+  // A job may queue the next one.
+  std::vector<std::function<void()>> jobs;
+  jobs.swap(jobs_);
+  for (const auto& job : jobs) job();
+}
+
+bool FrameClock::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != window_ || event->type() != QEvent::UpdateRequest) return false;
+  if (!open_ && sincePaint_.isValid() && sincePaint_.elapsed() < interval()) {
+    deferred_ = true;
+    schedule();
+    return true;
+  }
+  // This paint is the frame's: what is queued for it joins it, and the
+  // next frame is a whole interval away.
+  open_ = false;
+  deferred_ = false;
+  timer_.stop();
+  sincePaint_.start();
+  runJobs();
+  return false;
+}
