@@ -341,6 +341,7 @@ void Tfrmpikolor::createControls() {
     // background has nothing behind it painted again.
     auto* panel = i == 0 ? new QLabel(texts[i], stbrkresleni) : new StatusPanel(texts[i], stbrkresleni);
     panel->setAutoFillBackground(true);
+    panel->setTextFormat(Qt::PlainText);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(2);
     panel->setFocusPolicy(Qt::NoFocus);

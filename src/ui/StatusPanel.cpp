@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -37,7 +38,9 @@ void StatusPanel::paintEvent(QPaintEvent* event) {
     return;
   }
   QPainter painter(this);
-  drawFrame(&painter);
+  // A new text repaints the contents only; the frame around them is drawn
+  // when it is asked for.
+  if (!contentsRect().contains(event->rect())) drawFrame(&painter);
   // As the label places its text: in the contents less the indent, on the
   // baseline of a line centred in that height; the glyphs follow their
   // advances, kerned as the text layout kerns them.
