@@ -1,6 +1,9 @@
 #include "graphics/TBitmap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <utility>
@@ -104,13 +107,61 @@ TBitmap::~TBitmap() = default;
 
 std::size_t TBitmap::TileBytesAllocated() { return gTileBytesAllocated; }
 
-TBitmap::TilePtr TBitmap::MakeTile(std::uint32_t value) const {
+// A tile with storage of its own, not yet written.
+TBitmap::TilePtr TBitmap::NewTile() const {
   const std::size_t bytes = TileBytes();
   auto tile = std::make_shared<Tile>();
-  tile->data.reset(new (std::nothrow) std::uint8_t[bytes]);
-  if (!tile->data) throw EOutOfResources();
+  tile->own.reset(new (std::nothrow) std::uint8_t[bytes]);
+  if (!tile->own) throw EOutOfResources();
+  tile->data = tile->own.get();
   gTileBytesAllocated += bytes;
-  std::uint8_t* row = tile->data.get();
+  return tile;
+}
+
+// Storage mapped from the system for many tiles at once, zeroed, its pages
+// put in place by the one call that maps it rather than one fault at a time
+// as they are first written.
+struct TBitmap::TileBlock {
+  explicit TileBlock(std::size_t bytes) : size(bytes) {
+    void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (at == MAP_FAILED) throw EOutOfResources();
+    base = static_cast<std::uint8_t*>(at);
+  }
+  ~TileBlock() { ::munmap(base, size); }
+  TileBlock(const TileBlock&) = delete;
+  TileBlock& operator=(const TileBlock&) = delete;
+  std::uint8_t* base = nullptr;
+  std::size_t size = 0;
+};
+
+void TBitmap::SeparateTiles() {
+  if (!table_ || table_->tiles.empty()) return;
+  const std::size_t bytes = TileBytes(), count = table_->tiles.size();
+  auto block = std::make_shared<const TileBlock>(bytes * count);
+  auto table = std::make_shared<TileTable>();
+  table->tiles.reserve(count);
+  // A block comes zeroed: tiles whose pixels are all zero need no copy.
+  const Tile* checked = nullptr;
+  bool zero = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Tile& from = *table_->tiles[i];
+    if (&from != checked) {
+      checked = &from;
+      zero = std::all_of(from.data, from.data + bytes, [](std::uint8_t b) { return b == 0; });
+    }
+    auto tile = std::make_shared<Tile>();
+    tile->data = block->base + i * bytes;
+    tile->block = block;
+    if (!zero) std::memcpy(tile->data, from.data, bytes);
+    table->tiles.push_back(std::move(tile));
+  }
+  gTileBytesAllocated += bytes * count;
+  table_ = std::move(table);
+}
+
+TBitmap::TilePtr TBitmap::MakeTile(std::uint32_t value) const {
+  TilePtr tile = NewTile();
+  std::uint8_t* row = tile->data;
   const std::size_t rowBytes = TileRowBytes();
   for (int x = 0; x < kTile; ++x) write(row, x, bpp_, value);
   for (int y = 1; y < kTile; ++y) std::memcpy(row + y * rowBytes, row, rowBytes);
@@ -189,7 +240,7 @@ void TBitmap::SetSize(int width, int height, std::uint32_t value) {
         continue;
       }
       for (int y = ty * kTile; y < std::min(keepH, (ty + 1) * kTile); ++y) {
-        const std::uint8_t* srow = src->data.get() + (y % kTile) * TileRowBytes();
+        const std::uint8_t* srow = src->data + (y % kTile) * TileRowBytes();
         for (int x = tx * kTile; x < std::min(keepW, (tx + 1) * kTile); ++x) {
           next.SetPixelValue(x, y, read(srow, x % kTile, bpp_));
         }
@@ -241,12 +292,8 @@ TBitmap::Tile& TBitmap::WritableTile(int tx, int ty) {
   TileTable& table = WritableTable();
   TilePtr& tile = table.tiles[static_cast<std::size_t>(ty) * tilesX_ + tx];
   if (tile.use_count() > 1) {
-    const std::size_t bytes = TileBytes();
-    auto copy = std::make_shared<Tile>();
-    copy->data.reset(new (std::nothrow) std::uint8_t[bytes]);
-    if (!copy->data) throw EOutOfResources();
-    gTileBytesAllocated += bytes;
-    std::memcpy(copy->data.get(), tile->data.get(), bytes);
+    TilePtr copy = NewTile();
+    std::memcpy(copy->data, tile->data, TileBytes());
     tile = std::move(copy);
   }
   return *tile;

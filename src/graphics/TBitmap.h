@@ -83,6 +83,14 @@ class TBitmap {
   // The canvas of this bitmap and its drawing state stay.
   void Assign(const TBitmap& src);
 
+  // Gives every tile storage of its own now, all of it in one block that
+  // the system may back with large pages, keeping the pixels. For a bitmap
+  // about to be written whole (a picture read from a file): its rows then go
+  // straight into their tiles instead of into a copy of a shared tile made
+  // at each tile's first write. Throws EOutOfResources without memory for
+  // it, the bitmap unchanged.
+  void SeparateTiles();
+
   // The canvas that draws on this bitmap, made on first use; it lives as long
   // as the bitmap and keeps its drawing state across Assign.
   TCanvas& Canvas();
@@ -127,7 +135,7 @@ class TBitmap {
   int TileColumns() const { return tilesX_; }
   std::size_t TileRowBytes() const { return static_cast<std::size_t>(kTile) * bpp_ / 8; }
   const std::uint8_t* TileRow(int tx, int y) const {
-    return TileAt(tx, y)->data.get() + RowOffset(y);
+    return TileAt(tx, y)->data + RowOffset(y);
   }
   std::uint8_t* TileRowForWrite(int tx, int y) {
     NoteWritten(tx * kTile, y, (tx + 1) * kTile, y + 1);
@@ -139,7 +147,7 @@ class TBitmap {
     Tile* tile = TileAt(tx, y).get();
     // Unshared table and tile: the common case while drawing.
     if (table_.use_count() != 1 || TileAt(tx, y).use_count() != 1) tile = &WritableTile(tx, y / kTile);
-    return tile->data.get() + RowOffset(y);
+    return tile->data + RowOffset(y);
   }
 
   // The record of written pixels, kept for a view that shows the bitmap and
@@ -201,8 +209,13 @@ class TBitmap {
   static std::size_t TileBytesAllocated();
 
  private:
+  struct TileBlock;
+  // A tile's pixels: storage of its own, or a part of a block of many
+  // tiles' storage that lives as long as one of them does.
   struct Tile {
-    std::unique_ptr<std::uint8_t[]> data;
+    std::uint8_t* data = nullptr;
+    std::unique_ptr<std::uint8_t[]> own;
+    std::shared_ptr<const TileBlock> block;
   };
   using TilePtr = std::shared_ptr<Tile>;
   struct TileTable {
@@ -215,6 +228,7 @@ class TBitmap {
   std::size_t RowOffset(int y) const { return static_cast<std::size_t>(y % kTile) * TileRowBytes(); }
 
   std::size_t TileBytes() const { return TileRowBytes() * kTile; }
+  TilePtr NewTile() const;
   TilePtr MakeTile(std::uint32_t value) const;
   TileTable& WritableTable();
   Tile& WritableTile(int tx, int ty);

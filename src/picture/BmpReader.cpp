@@ -228,6 +228,10 @@ void readFrom(Source& src, TBitmap& out) {
     bmp.SetFormat(bpp, std::move(table), bitFields ? h.masks : TBitFields{});
     bmp.SetOs2Header(h.core());
     bmp.SetSize(static_cast<int>(h.width), static_cast<int>(height));
+    // A file that holds every row writes every tile; one cut short leaves
+    // the tiles it does not reach sharing the blank one.
+    const std::uint64_t stride = dib::strideOf(static_cast<std::uint64_t>(h.width), bpp);
+    if ((size - dataStart) / stride >= static_cast<std::uint64_t>(height)) bmp.SeparateTiles();
     readUncompressed(src, dataStart, topDown, bmp);
   }
   out.Assign(bmp);

@@ -30,6 +30,33 @@ TEST(Bitmap, AssignSharesUntilEitherSideIsWritten) {
   EXPECT_EQ(snapshot.PixelValue(299, 150), 0u);
 }
 
+// Separate tiles keep every pixel (blank tiles of a zero value, which the
+// block gives as it is, and of another value; tiles already written), no
+// longer share anything, and outlive the bitmap that made them for as long
+// as another bitmap refers to them.
+TEST(Bitmap, SeparatedTilesKeepThePixelsAndOutliveTheirBitmap) {
+  for (const std::uint32_t blank : {0u, 0x123456u}) {
+    SCOPED_TRACE(blank);
+    auto picture = std::make_unique<TBitmap>(200, 130, 24, blank);
+    for (int i = 0; i < 130; ++i) picture->SetPixelValue(i * 3 % 200, i, 0xABCD00u + static_cast<std::uint32_t>(i));
+    const auto expected = [&](int x, int y) {
+      return x == y * 3 % 200 ? 0xABCD00u + static_cast<std::uint32_t>(y) : blank;
+    };
+    picture->SeparateTiles();
+    EXPECT_EQ(picture->DistinctTiles(), 4u * 3u);
+    TBitmap snapshot;
+    snapshot.Assign(*picture);
+    picture->SetPixelValue(0, 1, 0x777777);
+    EXPECT_EQ(snapshot.PixelValue(0, 1), blank);
+    picture.reset();
+    for (int y = 0; y < 130; ++y) {
+      for (int x = 0; x < 200; ++x) ASSERT_EQ(snapshot.PixelValue(x, y), expected(x, y)) << x << "," << y;
+    }
+    snapshot.SetPixelValue(199, 129, 0x010203);
+    EXPECT_EQ(snapshot.PixelValue(199, 129), 0x010203u);
+  }
+}
+
 TEST(Bitmap, AssignTakesFormatPaletteAndSizeButKeepsCanvas) {
   TBitmap src;
   src.SetFormat(8, {0x000000, 0xFF0000, 0x00FF00});
