@@ -32,11 +32,15 @@ void FrameClock::beforeNextPaint(std::function<void()> job) {
   schedule();
 }
 
-// The timer runs to the next frame, or to the next turn of the event loop
-// when the frame has come already.
+// What waits is painted with the first repaint asked for once a frame has
+// passed since the last paint: while the pointer moves, that is the paint
+// of a move, which then shows the newest position at once and wakes the
+// program no extra time. Should nothing ask, the timer paints it half a
+// frame later. When the frame has come already, the timer runs at the next
+// turn of the event loop.
 void FrameClock::schedule() {
   if (timer_.isActive()) return;
-  const qint64 left = open_ || !sincePaint_.isValid() ? 0 : interval() - sincePaint_.elapsed();
+  const qint64 left = open_ || !sincePaint_.isValid() ? 0 : interval() * 3 / 2 - sincePaint_.elapsed();
   timer_.start(static_cast<int>(std::max<qint64>(0, left)));
 }
 

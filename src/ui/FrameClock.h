@@ -24,8 +24,8 @@ class FrameClock : public QObject {
   static FrameClock* of(const QWidget* widget);
 
   // Runs job before the window's next paint: at once (after the handler
-  // running now) if a frame has passed since the last paint, else at the
-  // next frame.
+  // running now) if a frame has passed since the last paint, else with the
+  // first repaint of the next frame.
   void beforeNextPaint(std::function<void()> job);
   // Whether a repaint or a job is waiting for its frame.
   bool pending() const { return deferred_ || !jobs_.empty(); }
