@@ -157,8 +157,9 @@ void ImageControl::takeWritten() {
   if (!bitmap_) return;
   constexpr int T = TBitmap::kTile;
   const bool converting = !shownDirectly(*bitmap_) && !shown_.empty();
-  std::vector<TRect> bounds;
-  std::vector<TBitmap::RowSpan> rows;
+  // Kept from take to take, so that their storage is reused.
+  std::vector<TRect>& bounds = takenBounds_;
+  std::vector<TBitmap::RowSpan>& rows = takenRows_;
   if (bitmap_->TakeWritten(bounds, converting ? &rows : nullptr)) {
     shown_.clear();
     update();

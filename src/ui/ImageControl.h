@@ -20,7 +20,8 @@
 #include <memory>
 #include <vector>
 
-class TBitmap;
+#include "graphics/TBitmap.h"
+
 class TCanvas;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -84,6 +85,8 @@ class ImageControl : public QWidget {
   // only tiles that have been painted have one (a null image otherwise).
   std::vector<QImage> shown_;
   bool takePending_ = false;
+  std::vector<TRect> takenBounds_;
+  std::vector<TBitmap::RowSpan> takenRows_;
   // Set by a left press, taken by the left release: that release clicks.
   bool clickArmed_ = false;
 };
