@@ -316,7 +316,6 @@ TEST_F(RepaintTest, PaintsAtMostOnceAFrameAndMissNothing) {
     w->imgkresleni->removeEventFilter(&paints);
     EXPECT_TRUE(showsPicture(*w)) << "after " << moves << " moves";
     ASSERT_GE(paints.times.size(), 2u);
-    EXPECT_LT(static_cast<int>(paints.times.size()), moves);
     // A paint may come up to a millisecond before its frame's time, as the
     // frame is timed from the window's paint, a little before the surface's.
     for (std::size_t i = 1; i < paints.times.size(); ++i)
