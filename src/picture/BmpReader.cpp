@@ -92,6 +92,12 @@ class FileSource : public Source {
 void readUncompressed(Source& src, std::uint64_t dataStart, bool topDown, TBitmap& bmp) {
   const int height = bmp.Height();
   const std::uint64_t stride = dib::strideOf(static_cast<std::uint64_t>(bmp.Width()), bmp.BitsPerPixel());
+  // A source that holds every row writes every tile: the tiles get storage
+  // of their own at once. One cut short leaves the tiles it does not reach
+  // sharing the blank one.
+  if (src.size() >= dataStart && (src.size() - dataStart) / stride >= static_cast<std::uint64_t>(height)) {
+    bmp.SeparateTiles();
+  }
   const std::uint64_t perPiece = std::max<std::uint64_t>(1, (std::uint64_t{1} << 20) / stride);
   auto rowY = [&](std::uint64_t r) { return topDown ? static_cast<int>(r) : height - 1 - static_cast<int>(r); };
   for (std::uint64_t r = 0; r < static_cast<std::uint64_t>(height);) {
@@ -228,10 +234,6 @@ void readFrom(Source& src, TBitmap& out) {
     bmp.SetFormat(bpp, std::move(table), bitFields ? h.masks : TBitFields{});
     bmp.SetOs2Header(h.core());
     bmp.SetSize(static_cast<int>(h.width), static_cast<int>(height));
-    // A file that holds every row writes every tile; one cut short leaves
-    // the tiles it does not reach sharing the blank one.
-    const std::uint64_t stride = dib::strideOf(static_cast<std::uint64_t>(h.width), bpp);
-    if ((size - dataStart) / stride >= static_cast<std::uint64_t>(height)) bmp.SeparateTiles();
     readUncompressed(src, dataStart, topDown, bmp);
   }
   out.Assign(bmp);
