@@ -43,6 +43,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   setWindowTitle(QStringLiteral("O programu"));
   setFont(boxFont(11));
   setFixedSize(298, 213);
+  keepMotifHints(this, kCloseOnlyHints);
 
   // Lowered outside, raised inside: a sunken box frame one pixel wide draws
   // exactly that pair of bevels.

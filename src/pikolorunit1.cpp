@@ -36,6 +36,7 @@
 #include "ui/PixelPictures.h"
 #include "ui/FrameClock.h"
 #include "ui/StatusPanel.h"
+#include "ui/WindowFrame.h"
 
 Tfrmpikolor* frmpikolor = nullptr;
 
@@ -46,8 +47,21 @@ constexpr int kToolBarLeft = 8;
 constexpr int kToolBarTop = 8;
 constexpr int kToolBarHeight = 44;
 constexpr int kStatusBarHeight = 21;
-// The height step of a normal window's size: none that a drag can reach.
+// The step of a normal window's size: none that a drag can reach.
 constexpr int kNoResizeStep = 10000;
+
+// The main window's functions on X11: moved, minimised, maximised and
+// closed, and resized only where the window manager would not maximise
+// otherwise (Qt's own hints of the window flags).
+constexpr MotifHints kMainHintsWithoutResize{
+    MotifHints::kFunctionsGiven | MotifHints::kDecorationsGiven,
+    MotifHints::kMove | MotifHints::kMinimize | MotifHints::kMaximize | MotifHints::kClose,
+    MotifHints::kBorder | MotifHints::kTitle | MotifHints::kMenu | MotifHints::kMinimizeButton |
+        MotifHints::kMaximizeButton};
+constexpr MotifHints kMainHintsWithResize{
+    MotifHints::kFunctionsGiven | MotifHints::kDecorationsGiven,
+    kMainHintsWithoutResize.functions | MotifHints::kResize,
+    kMainHintsWithoutResize.decorations | MotifHints::kResizeHandles};
 
 // value * numerator / denominator, rounded to the nearest whole number.
 int scaled(int value, int numerator, int denominator) {
@@ -141,6 +155,13 @@ Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   new FrameClock(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  keepMotifHints(this, kMainHintsWithoutResize);
+  watchMaximiseAllowed(this, [this](bool allowed) {
+    if (allowed || maximiseNeedsResize) return;
+    maximiseNeedsResize = true;
+    keepMotifHints(this, kMainHintsWithResize);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) setNormalHints();
+  });
   fitSizeToState();
   move(119, 60);
   tbpero->setFocus();
@@ -421,10 +442,11 @@ void Tfrmpikolor::resizeEvent(QResizeEvent* event) {
 // normal state the edges cannot be dragged and the window has its designed
 // size. Window managers refuse to maximise a window whose least and greatest
 // sizes are equal, so the greatest is one pixel taller; the size steps from
-// the designed size are far taller than that, so no drag reaches it. (No
-// window manager tried keeps the maximise button of a window it may not
-// resize, Motif hints or not, so the resize grips stay.) A minimised window
-// keeps the limits of the state it will be restored to.
+// the designed size are far taller than that, so no drag reaches it. A
+// minimised window keeps the limits of the state it will be restored to.
+//
+// On X11 the window manager learns more than those limits: see
+// setNormalHints.
 void Tfrmpikolor::fitSizeToState() {
   const Qt::WindowStates state = windowState();
   if (state & Qt::WindowMinimized) return;
@@ -460,13 +482,27 @@ void Tfrmpikolor::applyNormalLimits() {
 // The normal window's limits as the window manager gets them. The widget
 // hands the steps to its native window only when they change, and the
 // native window made at the first showing takes none.
+//
+// On X11 the Motif hints ask for maximising without resizing, which xfwm4,
+// icewm and fluxbox grant: no grips, no resize cursor. Xfwm4 maximises no
+// window with a greatest size, so there is none, and the steps no drag
+// reaches run both ways. Openbox withholds maximising from a window it may
+// not resize: told so, the window asks for resizing again and takes the
+// limits it has elsewhere, a greatest size one pixel taller than the least.
+bool Tfrmpikolor::resizeWithheld() const { return canWriteX11Hints() && !maximiseNeedsResize; }
+
 void Tfrmpikolor::setNormalHints() {
   QWindow* native = windowHandle();
   if (!native) return;
   native->setMinimumSize(normalSize);
-  native->setMaximumSize(QSize(normalSize.width(), normalSize.height() + 1));
   native->setBaseSize(normalSize);
-  native->setSizeIncrement(QSize(1, kNoResizeStep));
+  if (resizeWithheld()) {
+    native->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    native->setSizeIncrement(QSize(kNoResizeStep, kNoResizeStep));
+  } else {
+    native->setMaximumSize(QSize(normalSize.width(), normalSize.height() + 1));
+    native->setSizeIncrement(QSize(1, kNoResizeStep));
+  }
 }
 
 // The status bar runs along the bottom edge at the full width; the tool bar

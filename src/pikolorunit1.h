@@ -166,6 +166,11 @@ class Tfrmpikolor : public QMainWindow {
   // Restored from maximised, the normal window's limits wait for the
   // window manager to give it its normal size back.
   bool normalLimitsPending = false;
+  // On X11 the window manager is asked to offer maximising but no resizing;
+  // one that withholds maximising then (openbox) is let resize the normal
+  // window by steps no drag reaches.
+  bool maximiseNeedsResize = false;
+  bool resizeWithheld() const;
   void chooseTool(QAction* item, int mode);
   void createMenus();
   void createToolBar();

@@ -1,7 +1,22 @@
 #include "ui/WindowFrame.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
+
+#if defined(PIKOLOR_WITH_XCB) && QT_CONFIG(xcb)
+#define PIKOLOR_X11_HINTS 1
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#endif
 
 QMargins expectedFrame(QWidget* window, const QWidget* model) {
   window->winId();
@@ -10,4 +25,146 @@ QMargins expectedFrame(QWidget* window, const QWidget* model) {
   if (model && model != window && model->isVisible() && model->windowHandle())
     return model->windowHandle()->frameMargins();
   return {};
+}
+
+namespace {
+
+#if PIKOLOR_X11_HINTS
+xcb_connection_t* x11Connection() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const QByteArray& name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.constData()),
+      nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// The window's X11 window, once it has one.
+xcb_window_t x11Window(const QWidget* window) {
+  return window->testAttribute(Qt::WA_WState_Created) ? static_cast<xcb_window_t>(window->winId()) : 0;
+}
+#endif
+
+void writeMotifHints(const QWidget* window, const MotifHints& hints) {
+#if PIKOLOR_X11_HINTS
+  xcb_connection_t* connection = x11Connection();
+  const xcb_window_t id = x11Window(window);
+  if (!connection || !id) return;
+  const xcb_atom_t atom = atomNamed(connection, QByteArrayLiteral("_MOTIF_WM_HINTS"));
+  if (atom == XCB_ATOM_NONE) return;
+  // Flags, functions, decorations, input mode, status: the layout Qt and
+  // the window managers use, of the property's own type.
+  const std::uint32_t data[5] = {hints.flags, hints.functions, hints.decorations, 0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom, atom, 32, 5, data);
+  xcb_flush(connection);
+#else
+  (void)window;
+  (void)hints;
+#endif
+}
+
+// Qt writes the hints of the window flags when it makes the native window
+// and when the flags change; the show event comes after both and before
+// the window is mapped, where the window manager reads them.
+class MotifHintsKeeper : public QObject {
+ public:
+  MotifHintsKeeper(QWidget* window, MotifHints hints) : QObject(window), window_(window), hints_(hints) {
+    setObjectName(QStringLiteral("pikolor-motif-hints"));
+    window->installEventFilter(this);
+  }
+
+  void set(MotifHints hints) {
+    hints_ = hints;
+    writeMotifHints(window_, hints_);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange))
+      writeMotifHints(window_, hints_);
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  MotifHints hints_;
+};
+
+#if PIKOLOR_X11_HINTS
+// Reads the X11 events Qt receives for a property change of the window.
+class AllowedActionsWatcher : public QObject, public QAbstractNativeEventFilter {
+ public:
+  AllowedActionsWatcher(QWidget* window, xcb_connection_t* connection, std::function<void(bool)> told)
+      : QObject(window),
+        window_(window),
+        connection_(connection),
+        told_(std::move(told)),
+        allowed_(atomNamed(connection, QByteArrayLiteral("_NET_WM_ALLOWED_ACTIONS"))),
+        maximiseHorizontally_(atomNamed(connection, QByteArrayLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ"))),
+        maximiseVertically_(atomNamed(connection, QByteArrayLiteral("_NET_WM_ACTION_MAXIMIZE_VERT"))) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~AllowedActionsWatcher() override {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+  }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t" || !window_) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+    if (change->atom != allowed_ || change->state != XCB_PROPERTY_NEW_VALUE || change->window != x11Window(window_))
+      return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, change->window, allowed_, XCB_ATOM_ATOM, 0, 256), nullptr);
+    if (!reply) return false;
+    bool maximise = false;
+    if (reply->format == 32) {
+      const auto* actions = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+      const int count = xcb_get_property_value_length(reply) / 4;
+      for (int i = 0; i < count; ++i)
+        maximise = maximise || actions[i] == maximiseHorizontally_ || actions[i] == maximiseVertically_;
+    }
+    std::free(reply);
+    told_(maximise);
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  xcb_connection_t* connection_;
+  std::function<void(bool)> told_;
+  xcb_atom_t allowed_, maximiseHorizontally_, maximiseVertically_;
+};
+#endif
+
+}  // namespace
+
+bool canWriteX11Hints() {
+#if PIKOLOR_X11_HINTS
+  return x11Connection() != nullptr;
+#else
+  return false;
+#endif
+}
+
+void keepMotifHints(QWidget* window, MotifHints hints) {
+  if (!canWriteX11Hints()) return;
+  auto* keeper = static_cast<MotifHintsKeeper*>(
+      window->findChild<QObject*>(QStringLiteral("pikolor-motif-hints"), Qt::FindDirectChildrenOnly));
+  if (!keeper) keeper = new MotifHintsKeeper(window, hints);
+  keeper->set(hints);
+}
+
+void watchMaximiseAllowed(QWidget* window, std::function<void(bool allowed)> told) {
+#if PIKOLOR_X11_HINTS
+  if (xcb_connection_t* connection = x11Connection()) new AllowedActionsWatcher(window, connection, std::move(told));
+#else
+  (void)window;
+  (void)told;
+#endif
 }

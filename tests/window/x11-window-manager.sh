@@ -3,7 +3,8 @@
 # of their own, driven the way a person does with xdotool: the normal main
 # window cannot be resized by dragging any edge or grip, maximise and restore
 # bring back its place and size, and the about box and the error box ask for
-# a close button only. Exits 77 (skipped) where a tool is missing.
+# a close button only. Before that, with no window manager yet, what the main
+# window asks a window manager for. Exits 77 (skipped) where a tool is missing.
 # Usage: x11-window-manager.sh PIKOLOR_PROGRAM
 set -uo pipefail
 program=$1
@@ -23,10 +24,6 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
 trap cleanup EXIT
 
-openbox >/dev/null 2>&1 & pids+=($!)
-sleep 1
-QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 & pids+=($!)
-
 # The first visible window whose title matches, waiting for it a while.
 window() {
   local id
@@ -37,6 +34,64 @@ window() {
   done
   return 1
 }
+# A window's Motif hints as "flags functions decorations", in decimal.
+motif() {
+  local hints
+  hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //')
+  IFS=', ' read -r flags functions decorations _ <<<"$hints"
+  echo "$((flags)) $((functions)) $((decorations))"
+}
+normal_hints() { xprop -id "$1" WM_NORMAL_HINTS; }
+# Waits a while for a command to succeed.
+soon() {
+  for _ in $(seq 30); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# Before any window manager runs, the main window asks for maximising
+# without resizing: Motif functions move, minimise, maximise and close
+# (flags 3, functions 0x3c, decorations without resize handles), no greatest
+# size (xfwm4 maximises no window that has one), and size steps that no drag
+# reaches both ways. A window manager that sets the allowed actions without
+# maximising (as openbox does for a window it may not resize) gets the
+# resize function and handles back, with the greatest size one pixel taller
+# than the least; one that allows maximising leaves the hints as they were.
+QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+bare=$!
+pids+=($bare)
+if main=$(window '^Pikolor - '); then
+  # "least-width least-height greatest-width step-width step-height" of the
+  # size hints, the greatest width 0 where there is none.
+  limits() {
+    normal_hints "$main" | awk '/minimum size/{lw=$5; lh=$7} /maximum size/{gw=$5}
+                                /resize increment/{sw=$5; sh=$7} END{print lw, lh, gw + 0, sw, sh}'
+  }
+  without_resize() {
+    local lw lh gw sw sh
+    read -r lw lh gw sw sh <<<"$(limits)"
+    [[ "$(motif "$main")" == "3 60 122" ]] && ((lw > 0 && gw == 0 && sw >= 10000 && sh >= 10000))
+  }
+  with_resize() {
+    local lw lh gw sw sh
+    read -r lw lh gw sw sh <<<"$(limits)"
+    [[ "$(motif "$main")" == "3 62 126" ]] && ((lw > 0 && gw == lw && sw <= 2 && sh >= 10000))
+  }
+  soon without_resize || fail "with no window manager the main window asks for $(motif "$main"), limits $(limits)"
+  # xprop writes one atom: the window manager allows maximising vertically.
+  xprop -id "$main" -f _NET_WM_ALLOWED_ACTIONS 32a -set _NET_WM_ALLOWED_ACTIONS _NET_WM_ACTION_MAXIMIZE_VERT
+  sleep 0.3
+  without_resize || fail "maximising allowed, the main window asks for $(motif "$main"), limits $(limits)"
+  xprop -id "$main" -f _NET_WM_ALLOWED_ACTIONS 32a -set _NET_WM_ALLOWED_ACTIONS _NET_WM_ACTION_CLOSE
+  soon with_resize || fail "maximising withheld, the main window asks for $(motif "$main"), limits $(limits)"
+else
+  fail "the main window did not appear without a window manager"
+fi
+kill "$bare"
+wait "$bare" 2>/dev/null
+
+openbox >/dev/null 2>&1 & pids+=($!)
+sleep 1
+QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 & pids+=($!)
 # The client area's place and size on the screen: "x y width height".
 geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
@@ -50,6 +105,9 @@ start=$(geometry "$main")
 read -r x y w h <<<"$start"
 xprop -id "$main" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE_VERT ||
   fail "the main window cannot be maximised"
+# Openbox maximises no window it may not resize, so the main window has
+# asked for resizing again.
+[[ "$(motif "$main")" == "3 62 126" ]] || fail "under openbox the main window asks for $(motif "$main")"
 
 # Drags of the bottom edge (the frame's handle below the client area), the
 # right edge and the bottom right grip, by 1, 3 and 20 pixels.
@@ -79,21 +137,24 @@ for round in 1 2; do
   [[ "$now" == "$start" ]] || fail "round $round: restored to $now instead of $start"
 done
 
-# A box whose title bar offers a close button only: no minimise or maximise
-# function or decoration asked for in its Motif hints (flags, functions,
-# decorations), and the window manager lets it neither resize nor maximise.
-# Openbox reads no button out of the Motif hints: of a dialog it withdraws
-# maximising (and resizing) only where the least and greatest sizes are equal,
-# still drawing a maximise button that then does nothing, and it keeps
-# minimising for every dialog, so the actions it allows are checked for
-# everything but minimise. The list must exist and offer closing,
-# or an empty answer would pass for a good one.
+# A box whose title bar offers a close button only: its Motif hints (flags,
+# functions, decorations) ask for moving and closing and nothing else (no
+# resizing either: icewm draws resize borders and allows resizing on a
+# dialog of fixed size whose hints ask for it), and a title bar without
+# resize handles, minimise or maximise button. The window manager lets it
+# neither resize nor maximise. Openbox reads no button out of the Motif
+# hints: of a dialog it withdraws maximising (and resizing) only where the
+# least and greatest sizes are equal, still drawing a maximise button that
+# then does nothing, and it keeps minimising for every dialog, so the
+# actions it allows are checked for everything but minimise. The list must
+# exist and offer closing, or an empty answer would pass for a good one.
 close_only() {
-  local id=$1 name=$2 hints functions decorations actions before after
+  local id=$1 name=$2 hints flags functions decorations actions before after
   hints=$(xprop -id "$id" _MOTIF_WM_HINTS | sed 's/.*= //')
-  IFS=', ' read -r _ functions decorations _ <<<"$hints"
-  (( (functions & 0x18) == 0 )) || fail "$name asks for minimise or maximise functions ($hints)"
-  (( (decorations & 0x60) == 0 )) || fail "$name asks for minimise or maximise buttons ($hints)"
+  read -r flags functions decorations <<<"$(motif "$id")"
+  (( (flags & 3) == 3 && functions == 0x24 )) || fail "$name asks for other functions than move and close ($hints)"
+  (( (decorations & 0x64) == 0 && (decorations & 0x08) != 0 )) ||
+    fail "$name asks for resize handles, minimise or maximise buttons or no title ($hints)"
   actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
   [[ "$actions" == *_NET_WM_ACTION_CLOSE* ]] || fail "$name: no allowed actions or no close: $actions"
   for action in _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT _NET_WM_ACTION_RESIZE; do
