@@ -156,9 +156,11 @@ Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   keepMotifHints(this, kMainHintsWithoutResize);
-  watchMaximiseAllowed(this, [this](bool allowed) {
-    if (allowed || maximiseNeedsResize) return;
-    maximiseNeedsResize = true;
+  watchAllowedActions(this, [this](AllowedActions allowed) {
+    if (windowManagerAnswered) return;
+    windowManagerAnswered = true;
+    if (allowed.maximise && !allowed.resize) return;
+    resizeAskedBack = true;
     keepMotifHints(this, kMainHintsWithResize);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) setNormalHints();
   });
@@ -486,10 +488,15 @@ void Tfrmpikolor::applyNormalLimits() {
 // On X11 the Motif hints ask for maximising without resizing, which xfwm4,
 // icewm and fluxbox grant: no grips, no resize cursor. Xfwm4 maximises no
 // window with a greatest size, so there is none, and the steps no drag
-// reaches run both ways. Openbox withholds maximising from a window it may
-// not resize: told so, the window asks for resizing again and takes the
-// limits it has elsewhere, a greatest size one pixel taller than the least.
-bool Tfrmpikolor::resizeWithheld() const { return canWriteX11Hints() && !maximiseNeedsResize; }
+// reaches run both ways. What the window manager first says it allows
+// decides: openbox withholds maximising from a window it may not resize,
+// and metacity and kwin allow resizing all the same, metacity by steps of
+// 10000 pixels from the keyboard (Alt+F8) once no greatest size stops it.
+// Either way the window asks for resizing again and takes the limits
+// it has elsewhere, a greatest size one pixel taller than the least, which
+// no step fits into. (Fluxbox allows resizing too once it has restored a
+// maximised window, and draws no grips for it: only the first answer counts.)
+bool Tfrmpikolor::resizeWithheld() const { return canWriteX11Hints() && !resizeAskedBack; }
 
 void Tfrmpikolor::setNormalHints() {
   QWindow* native = windowHandle();

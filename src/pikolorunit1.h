@@ -167,9 +167,11 @@ class Tfrmpikolor : public QMainWindow {
   // window manager to give it its normal size back.
   bool normalLimitsPending = false;
   // On X11 the window manager is asked to offer maximising but no resizing;
-  // one that withholds maximising then (openbox) is let resize the normal
-  // window by steps no drag reaches.
-  bool maximiseNeedsResize = false;
+  // one whose first answer withholds maximising (openbox) or allows
+  // resizing all the same (metacity, kwin) is let resize the normal window
+  // by steps no size limit leaves room for.
+  bool windowManagerAnswered = false;
+  bool resizeAskedBack = false;
   bool resizeWithheld() const;
   void chooseTool(QAction* item, int mode);
   void createMenus();

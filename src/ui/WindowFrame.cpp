@@ -98,14 +98,15 @@ class MotifHintsKeeper : public QObject {
 // Reads the X11 events Qt receives for a property change of the window.
 class AllowedActionsWatcher : public QObject, public QAbstractNativeEventFilter {
  public:
-  AllowedActionsWatcher(QWidget* window, xcb_connection_t* connection, std::function<void(bool)> told)
+  AllowedActionsWatcher(QWidget* window, xcb_connection_t* connection, std::function<void(AllowedActions)> told)
       : QObject(window),
         window_(window),
         connection_(connection),
         told_(std::move(told)),
         allowed_(atomNamed(connection, QByteArrayLiteral("_NET_WM_ALLOWED_ACTIONS"))),
         maximiseHorizontally_(atomNamed(connection, QByteArrayLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ"))),
-        maximiseVertically_(atomNamed(connection, QByteArrayLiteral("_NET_WM_ACTION_MAXIMIZE_VERT"))) {
+        maximiseVertically_(atomNamed(connection, QByteArrayLiteral("_NET_WM_ACTION_MAXIMIZE_VERT"))),
+        resize_(atomNamed(connection, QByteArrayLiteral("_NET_WM_ACTION_RESIZE"))) {
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
   ~AllowedActionsWatcher() override {
@@ -122,23 +123,25 @@ class AllowedActionsWatcher : public QObject, public QAbstractNativeEventFilter 
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection_, xcb_get_property(connection_, 0, change->window, allowed_, XCB_ATOM_ATOM, 0, 256), nullptr);
     if (!reply) return false;
-    bool maximise = false;
+    AllowedActions allowed;
     if (reply->format == 32) {
       const auto* actions = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
       const int count = xcb_get_property_value_length(reply) / 4;
-      for (int i = 0; i < count; ++i)
-        maximise = maximise || actions[i] == maximiseHorizontally_ || actions[i] == maximiseVertically_;
+      for (int i = 0; i < count; ++i) {
+        allowed.maximise = allowed.maximise || actions[i] == maximiseHorizontally_ || actions[i] == maximiseVertically_;
+        allowed.resize = allowed.resize || actions[i] == resize_;
+      }
     }
     std::free(reply);
-    told_(maximise);
+    told_(allowed);
     return false;
   }
 
  private:
   QPointer<QWidget> window_;
   xcb_connection_t* connection_;
-  std::function<void(bool)> told_;
-  xcb_atom_t allowed_, maximiseHorizontally_, maximiseVertically_;
+  std::function<void(AllowedActions)> told_;
+  xcb_atom_t allowed_, maximiseHorizontally_, maximiseVertically_, resize_;
 };
 #endif
 
@@ -160,7 +163,7 @@ void keepMotifHints(QWidget* window, MotifHints hints) {
   keeper->set(hints);
 }
 
-void watchMaximiseAllowed(QWidget* window, std::function<void(bool allowed)> told) {
+void watchAllowedActions(QWidget* window, std::function<void(AllowedActions)> told) {
 #if PIKOLOR_X11_HINTS
   if (xcb_connection_t* connection = x11Connection()) new AllowedActionsWatcher(window, connection, std::move(told));
 #else

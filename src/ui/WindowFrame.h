@@ -60,8 +60,13 @@ bool canWriteX11Hints();
 // Elsewhere it does nothing.
 void keepMotifHints(QWidget* window, MotifHints hints);
 
+// What a window manager allows a window, of what the program asks for.
+struct AllowedActions {
+  bool maximise = false;  // in either direction
+  bool resize = false;
+};
+
 // Calls told, on X11, each time the window manager sets the actions it
-// allows the window (_NET_WM_ALLOWED_ACTIONS), with whether maximising (in
-// either direction) is among them. Elsewhere it is never called. It ends
-// with the window.
-void watchMaximiseAllowed(QWidget* window, std::function<void(bool allowed)> told);
+// allows the window (_NET_WM_ALLOWED_ACTIONS). Elsewhere it is never
+// called. It ends with the window.
+void watchAllowedActions(QWidget* window, std::function<void(AllowedActions)> told);

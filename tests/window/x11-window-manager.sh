@@ -4,19 +4,23 @@
 # window cannot be resized by dragging any edge or grip, maximise and restore
 # bring back its place and size, and the about box and the error box ask for
 # a close button only. Before that, with no window manager yet, what the main
-# window asks a window manager for. Exits 77 (skipped) where a tool is missing.
-# Usage: x11-window-manager.sh PIKOLOR_PROGRAM
+# window asks a window manager for, and how it takes a window manager's
+# answer played by SET_ATOMS (x11-set-atoms; left out where it is not given).
+# Exits 77 (skipped) where a tool is missing.
+# Usage: x11-window-manager.sh PIKOLOR_PROGRAM [SET_ATOMS]
 set -uo pipefail
-program=$1
-if [[ "${2:-}" != --inside ]]; then
+if [[ "${1:-}" != --inside ]]; then
   for tool in xvfb-run Xvfb xauth openbox xdotool xprop xwininfo xclip; do
     if ! command -v "$tool" >/dev/null; then
       echo "$tool is not installed: the window manager checks are skipped"
       exit 77
     fi
   done
-  exec xvfb-run -a -s "-screen 0 2000x1500x24 -nolisten tcp" "$0" "$program" --inside
+  exec xvfb-run -a -s "-screen 0 2000x1500x24 -nolisten tcp" "$0" --inside "$@"
 fi
+shift
+program=$1
+set_atoms=${2:-}
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -27,7 +31,7 @@ trap cleanup EXIT
 # The first visible window whose title matches, waiting for it a while.
 window() {
   local id
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [[ -n "$id" ]] && { echo "$id"; return 0; }
     sleep 0.1
@@ -52,42 +56,64 @@ soon() {
 # without resizing: Motif functions move, minimise, maximise and close
 # (flags 3, functions 0x3c, decorations without resize handles), no greatest
 # size (xfwm4 maximises no window that has one), and size steps that no drag
-# reaches both ways. A window manager that sets the allowed actions without
-# maximising (as openbox does for a window it may not resize) gets the
-# resize function and handles back, with the greatest size one pixel taller
-# than the least; one that allows maximising leaves the hints as they were.
-QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
-bare=$!
-pids+=($bare)
-if main=$(window '^Pikolor - '); then
-  # "least-width least-height greatest-width step-width step-height" of the
-  # size hints, the greatest width 0 where there is none.
-  limits() {
-    normal_hints "$main" | awk '/minimum size/{lw=$5; lh=$7} /maximum size/{gw=$5}
-                                /resize increment/{sw=$5; sh=$7} END{print lw, lh, gw + 0, sw, sh}'
-  }
-  without_resize() {
-    local lw lh gw sw sh
-    read -r lw lh gw sw sh <<<"$(limits)"
-    [[ "$(motif "$main")" == "3 60 122" ]] && ((lw > 0 && gw == 0 && sw >= 10000 && sh >= 10000))
-  }
-  with_resize() {
-    local lw lh gw sw sh
-    read -r lw lh gw sw sh <<<"$(limits)"
-    [[ "$(motif "$main")" == "3 62 126" ]] && ((lw > 0 && gw == lw && sw <= 2 && sh >= 10000))
-  }
-  soon without_resize || fail "with no window manager the main window asks for $(motif "$main"), limits $(limits)"
-  # xprop writes one atom: the window manager allows maximising vertically.
-  xprop -id "$main" -f _NET_WM_ALLOWED_ACTIONS 32a -set _NET_WM_ALLOWED_ACTIONS _NET_WM_ACTION_MAXIMIZE_VERT
-  sleep 0.3
-  without_resize || fail "maximising allowed, the main window asks for $(motif "$main"), limits $(limits)"
-  xprop -id "$main" -f _NET_WM_ALLOWED_ACTIONS 32a -set _NET_WM_ALLOWED_ACTIONS _NET_WM_ACTION_CLOSE
-  soon with_resize || fail "maximising withheld, the main window asks for $(motif "$main"), limits $(limits)"
+# reaches both ways. The first allowed actions a window manager sets decide:
+# where they hold maximising and no resizing, the hints stay as they are,
+# whatever the window manager sets later (fluxbox adds resizing once it has
+# restored a maximised window). Where they withhold maximising (openbox) or
+# allow resizing all the same (metacity, kwin: with no greatest size a
+# keyboard resize there grows the window by 10000 pixels a step), the window
+# asks for resizing again: resize function and handles, a greatest size one
+# pixel taller than the least, small steps across.
+# "least-width least-height greatest-width step-width step-height" of the
+# main window's size hints, the greatest width 0 where there is none.
+limits() {
+  normal_hints "$main" | awk '/minimum size/{lw=$5; lh=$7} /maximum size/{gw=$5}
+                              /resize increment/{sw=$5; sh=$7} END{print lw, lh, gw + 0, sw, sh}'
+}
+without_resize() {
+  local lw lh gw sw sh
+  read -r lw lh gw sw sh <<<"$(limits)"
+  [[ "$(motif "$main")" == "3 60 122" ]] && ((lw > 0 && gw == 0 && sw >= 10000 && sh >= 10000))
+}
+with_resize() {
+  local lw lh gw sw sh
+  read -r lw lh gw sw sh <<<"$(limits)"
+  [[ "$(motif "$main")" == "3 62 126" ]] && ((lw > 0 && gw == lw && sw <= 2 && sh >= 10000))
+}
+# Runs the program with no window manager and plays the window manager's
+# answers ("-" for none), each a list of allowed actions, then checks the
+# hints against expected (without_resize or with_resize).
+answered() {
+  local name=$1 expected=$2 answer bare
+  shift 2
+  QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+  bare=$!
+  pids+=($bare)
+  if main=$(window '^Pikolor - '); then
+    soon without_resize || fail "$name: before any answer the main window asks for $(motif "$main"), limits $(limits)"
+    for answer in "$@"; do
+      # shellcheck disable=SC2086
+      [[ $answer == - ]] || "$set_atoms" "$main" _NET_WM_ALLOWED_ACTIONS $answer ||
+        fail "$name: x11-set-atoms failed"
+      sleep 0.3
+    done
+    soon "$expected" || fail "$name: the main window asks for $(motif "$main"), limits $(limits)"
+  else
+    fail "$name: the main window did not appear without a window manager"
+  fi
+  kill "$bare"
+  wait "$bare" 2>/dev/null
+}
+max=_NET_WM_ACTION_MAXIMIZE_HORZ\ _NET_WM_ACTION_MAXIMIZE_VERT
+if [[ -n $set_atoms ]]; then
+  answered "no window manager" without_resize -
+  answered "maximising granted, resizing later" without_resize "_NET_WM_ACTION_MOVE $max _NET_WM_ACTION_CLOSE" \
+    "_NET_WM_ACTION_MOVE _NET_WM_ACTION_RESIZE $max _NET_WM_ACTION_CLOSE"
+  answered "maximising withheld" with_resize "_NET_WM_ACTION_MOVE _NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_CLOSE"
+  answered "resizing allowed" with_resize "_NET_WM_ACTION_MOVE _NET_WM_ACTION_RESIZE $max _NET_WM_ACTION_CLOSE"
 else
-  fail "the main window did not appear without a window manager"
+  echo "x11-set-atoms not given: the main window's hints are checked under openbox only"
 fi
-kill "$bare"
-wait "$bare" 2>/dev/null
 
 openbox >/dev/null 2>&1 & pids+=($!)
 sleep 1
