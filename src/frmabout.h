@@ -22,7 +22,10 @@ class TAboutBox : public QDialog {
   // Shows the box modally and returns when it has been closed, with
   // QDialog::Accepted after "OK" or Enter, QDialog::Rejected after the close
   // button or Alt+F4. The first showing is centred on the screen; every
-  // later one puts the box where it was when it was last closed.
+  // later one puts the box where it was when it was last closed. On Wayland
+  // the compositor places it instead: xdg-shell lets a client place no
+  // window of its own, and weston (10) puts every new window, one with a
+  // parent too, at a random place on the output under the pointer.
   int ShowModal() { return exec(); }
 
   QFrame* Panel1;
