@@ -43,7 +43,6 @@ TAboutBox::TAboutBox(QWidget* parent)
   setWindowTitle(QStringLiteral("O programu"));
   setFont(boxFont(11));
   setFixedSize(298, 213);
-  keepMotifHints(this, kCloseOnlyHints);
 
   // Lowered outside, raised inside: a sunken box frame one pixel wide draws
   // exactly that pair of bevels.
@@ -96,6 +95,7 @@ void TAboutBox::ProgramIconClick() {
 
 void TAboutBox::setVisible(bool visible) {
   if (visible && !isVisible()) {
+    askForCloseOnly(this);
     if (shownBefore_)
       move(lastPosition_);
     else

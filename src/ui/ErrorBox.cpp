@@ -27,6 +27,6 @@ void showErrorBox(const QString& message) {
   }
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Pikolor"), text, QMessageBox::Ok,
                   QApplication::activeWindow(), kCloseButtonOnly);
-  keepMotifHints(&box, kCloseOnlyHints);
+  askForCloseOnly(&box);
   box.exec();
 }

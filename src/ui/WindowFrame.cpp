@@ -16,6 +16,8 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #endif
 
 QMargins expectedFrame(QWidget* window, const QWidget* model) {
@@ -68,6 +70,31 @@ void writeMotifHints(const QWidget* window, const MotifHints& hints) {
 #endif
 }
 
+// Puts _NET_WM_WINDOW_TYPE_TOOLBAR before the window's types, once.
+void writeToolBarType(const QWidget* window) {
+#if PIKOLOR_X11_HINTS
+  xcb_connection_t* connection = x11Connection();
+  const xcb_window_t id = x11Window(window);
+  if (!connection || !id) return;
+  const xcb_atom_t property = atomNamed(connection, QByteArrayLiteral("_NET_WM_WINDOW_TYPE"));
+  const xcb_atom_t toolBar = atomNamed(connection, QByteArrayLiteral("_NET_WM_WINDOW_TYPE_TOOLBAR"));
+  std::vector<xcb_atom_t> types{toolBar};
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, id, property, XCB_ATOM_ATOM, 0, 32), nullptr);
+  if (reply && reply->format == 32) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+      if (atoms[i] != toolBar) types.push_back(atoms[i]);
+  }
+  std::free(reply);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, property, XCB_ATOM_ATOM, 32,
+                      static_cast<std::uint32_t>(types.size()), types.data());
+  xcb_flush(connection);
+#else
+  (void)window;
+#endif
+}
+
 // Qt writes the hints of the window flags when it makes the native window
 // and when the flags change; the show event comes after both and before
 // the window is mapped, where the window manager reads them.
@@ -80,18 +107,29 @@ class MotifHintsKeeper : public QObject {
 
   void set(MotifHints hints) {
     hints_ = hints;
-    writeMotifHints(window_, hints_);
+    write();
+  }
+
+  // Writes the window types too, a tool bar before what Qt wrote.
+  void alsoToolBar() {
+    toolBar_ = true;
+    write();
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange))
-      writeMotifHints(window_, hints_);
+    if (watched == window_ && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)) write();
     return false;
   }
 
  private:
+  void write() {
+    writeMotifHints(window_, hints_);
+    if (toolBar_) writeToolBarType(window_);
+  }
+
   QWidget* window_;
   MotifHints hints_;
+  bool toolBar_ = false;
 };
 
 #if PIKOLOR_X11_HINTS
@@ -153,6 +191,45 @@ bool canWriteX11Hints() {
 #else
   return false;
 #endif
+}
+
+QString x11WindowManagerName() {
+#if PIKOLOR_X11_HINTS
+  xcb_connection_t* connection = x11Connection();
+  if (!connection) return {};
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+  if (!screen) return {};
+  // The property's value from the first window, or empty.
+  auto read = [connection](xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+    QByteArray value;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr);
+    if (reply && reply->type == type)
+      value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+                         xcb_get_property_value_length(reply));
+    std::free(reply);
+    return value;
+  };
+  const QByteArray check =
+      read(screen->root, atomNamed(connection, QByteArrayLiteral("_NET_SUPPORTING_WM_CHECK")), XCB_ATOM_WINDOW);
+  if (check.size() != sizeof(xcb_window_t)) return {};
+  xcb_window_t window;
+  std::memcpy(&window, check.constData(), sizeof window);
+  return QString::fromUtf8(read(window, atomNamed(connection, QByteArrayLiteral("_NET_WM_NAME")),
+                                atomNamed(connection, QByteArrayLiteral("UTF8_STRING"))));
+#else
+  return {};
+#endif
+}
+
+void askForCloseOnly(QWidget* dialog) {
+  keepMotifHints(dialog, kCloseOnlyHints);
+  if (x11WindowManagerName() == QLatin1String("Openbox")) {
+    auto* keeper = static_cast<MotifHintsKeeper*>(
+        dialog->findChild<QObject*>(QStringLiteral("pikolor-motif-hints"), Qt::FindDirectChildrenOnly));
+    if (keeper) keeper->alsoToolBar();
+  }
 }
 
 void keepMotifHints(QWidget* window, MotifHints hints) {

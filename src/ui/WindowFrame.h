@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QString>
 #include <Qt>
 #include <cstdint>
 #include <functional>
@@ -17,11 +18,8 @@ QMargins expectedFrame(QWidget* window, const QWidget* model);
 
 // The frame of the about box and the error box: a title bar with a close
 // button only, no minimise or maximise button. On X11 the Motif hints
-// kCloseOnlyHints ask for the same functions: no resizing either.
-// (Openbox reads no button out of either: it keeps a minimise button on
-// every dialog, and the maximise button of a window of fixed size, which
-// does nothing, is drawn disabled, in its default theme just as if it were
-// enabled.)
+// kCloseOnlyHints ask for the same functions: no resizing either
+// (askForCloseOnly).
 inline constexpr Qt::WindowFlags kCloseButtonOnly =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
@@ -52,6 +50,18 @@ inline constexpr MotifHints kCloseOnlyHints{MotifHints::kFunctionsGiven | MotifH
 // Whether the program runs on X11 (Qt's xcb platform) and can write hints
 // of its own there.
 bool canWriteX11Hints();
+
+// The name the running X11 window manager gives itself (_NET_WM_NAME of
+// its _NET_SUPPORTING_WM_CHECK window); empty elsewhere or without one.
+QString x11WindowManagerName();
+
+// Makes the dialog a box with a close button only under openbox too, which
+// reads no button out of the Motif hints and keeps minimise and a dead
+// maximise button on every dialog but one that is also a tool bar
+// (_NET_WM_WINDOW_TYPE_TOOLBAR before _NET_WM_WINDOW_TYPE_DIALOG). Other
+// window managers give a tool bar no close button (fluxbox, kwin), so it
+// is marked so under openbox only. Called before the dialog is shown.
+void askForCloseOnly(QWidget* dialog);
 
 // Keeps the window's Motif hints at these on X11, over those Qt writes of
 // the window flags when it makes the native window: written now if the

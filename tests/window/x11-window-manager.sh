@@ -167,13 +167,12 @@ done
 # functions, decorations) ask for moving and closing and nothing else (no
 # resizing either: icewm draws resize borders and allows resizing on a
 # dialog of fixed size whose hints ask for it), and a title bar without
-# resize handles, minimise or maximise button. The window manager lets it
-# neither resize nor maximise. Openbox reads no button out of the Motif
-# hints: of a dialog it withdraws maximising (and resizing) only where the
-# least and greatest sizes are equal, still drawing a maximise button that
-# then does nothing, and it keeps minimising for every dialog, so the
-# actions it allows are checked for everything but minimise. The list must
-# exist and offer closing, or an empty answer would pass for a good one.
+# resize handles, minimise or maximise button. Openbox reads no button out
+# of the Motif hints and keeps minimise and a maximise button that does
+# nothing on every dialog but a tool bar: under openbox the box is a tool
+# bar too, and openbox allows it neither to minimise nor to resize nor to
+# maximise. The list must exist and offer closing, or an empty answer would
+# pass for a good one.
 close_only() {
   local id=$1 name=$2 hints flags functions decorations actions before after
   hints=$(xprop -id "$id" _MOTIF_WM_HINTS | sed 's/.*= //')
@@ -183,7 +182,7 @@ close_only() {
     fail "$name asks for resize handles, minimise or maximise buttons or no title ($hints)"
   actions=$(xprop -id "$id" _NET_WM_ALLOWED_ACTIONS)
   [[ "$actions" == *_NET_WM_ACTION_CLOSE* ]] || fail "$name: no allowed actions or no close: $actions"
-  for action in _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT _NET_WM_ACTION_RESIZE; do
+  for action in _NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_MAXIMIZE_HORZ _NET_WM_ACTION_MAXIMIZE_VERT _NET_WM_ACTION_RESIZE; do
     [[ "$actions" != *"$action"* ]] || fail "$name offers $action: $actions"
   done
   # A double click on the title bar, openbox's maximise, leaves the box as it is.
@@ -201,7 +200,10 @@ xdotool key o
 if about=$(window '^O programu$'); then
   settle
   close_only "$about" "the about box"
+  # It has the keyboard (a tool bar under openbox): Enter closes it.
   xdotool key Return
+  gone() { ! xdotool search --onlyvisible --name '^O programu$' >/dev/null 2>&1; }
+  soon gone || fail "Enter left the about box open"
 else
   fail "the about box did not appear"
 fi
