@@ -36,12 +36,14 @@ void FrameClock::beforeNextPaint(std::function<void()> job) {
 // passed since the last paint: while the pointer moves, that is the paint
 // of a move, which then shows the newest position at once and wakes the
 // program no extra time. Should nothing ask, the timer paints it half a
-// frame later. When the frame has come already, the timer runs at the next
-// turn of the event loop.
+// frame later. When the frame has come already (a job queued then is such
+// a request), the timer runs at the next turn of the event loop.
 void FrameClock::schedule() {
-  if (timer_.isActive()) return;
-  const qint64 left = open_ || !sincePaint_.isValid() ? 0 : interval() * 3 / 2 - sincePaint_.elapsed();
-  timer_.start(static_cast<int>(std::max<qint64>(0, left)));
+  const qint64 since = sincePaint_.isValid() ? sincePaint_.elapsed() : 0;
+  const bool due = open_ || !sincePaint_.isValid() || (!jobs_.empty() && since >= interval());
+  const int left = static_cast<int>(due ? 0 : std::max<qint64>(0, interval() * 3 / 2 - since));
+  if (timer_.isActive() && timer_.remainingTime() <= left) return;
+  timer_.start(left);
 }
 
 void FrameClock::frame() {
