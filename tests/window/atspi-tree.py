@@ -2,7 +2,7 @@
 reader does: prints the main window's tree, finds the 13 tool bar buttons by
 name with "Zpět" disabled at start, presses "Tužka" and sees it checked,
 then chooses "Konec" and sees the program end. Run on an X server and a
-session bus of its own (atspi-tree.sh); exits 77 when the accessibility bus
+D-Bus message bus of its own (atspi-tree.sh); exits 77 when the accessibility bus
 cannot be reached."""
 
 import os

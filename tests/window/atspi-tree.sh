@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# atspi-tree.sh PIKOLOR: starts the program on an X server and a session bus
+# atspi-tree.sh PIKOLOR: starts the program on an X server and a D-Bus message bus
 # of its own, with the desktop's accessibility bus, and reads and uses its
 # main window through AT-SPI as a screen reader does (atspi-tree.py). Exits
 # 77 (skipped) where a tool is missing or the accessibility bus cannot start.
