@@ -156,9 +156,7 @@ Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   keepMotifHints(this, kMainHintsWithoutResize);
-  watchAllowedActions(this, [this](AllowedActions allowed) {
-    if (windowManagerAnswered) return;
-    windowManagerAnswered = true;
+  onFirstAllowedActions(this, [this](AllowedActions allowed) {
     if (allowed.maximise && !allowed.resize) return;
     resizeAskedBack = true;
     keepMotifHints(this, kMainHintsWithResize);

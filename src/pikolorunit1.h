@@ -170,7 +170,6 @@ class Tfrmpikolor : public QMainWindow {
   // one whose first answer withholds maximising (openbox) or allows
   // resizing all the same (metacity, kwin) is let resize the normal window
   // by steps no size limit leaves room for.
-  bool windowManagerAnswered = false;
   bool resizeAskedBack = false;
   bool resizeWithheld() const;
   void chooseTool(QAction* item, int mode);

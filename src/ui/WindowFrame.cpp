@@ -171,6 +171,11 @@ class AllowedActionsWatcher : public QObject, public QAbstractNativeEventFilter 
       }
     }
     std::free(reply);
+    // Only the first answer counts: the filter, which sees every event the
+    // program gets, goes with it.
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    window_ = nullptr;
+    deleteLater();
     told_(allowed);
     return false;
   }
@@ -240,7 +245,7 @@ void keepMotifHints(QWidget* window, MotifHints hints) {
   keeper->set(hints);
 }
 
-void watchAllowedActions(QWidget* window, std::function<void(AllowedActions)> told) {
+void onFirstAllowedActions(QWidget* window, std::function<void(AllowedActions)> told) {
 #if PIKOLOR_X11_HINTS
   if (xcb_connection_t* connection = x11Connection()) new AllowedActionsWatcher(window, connection, std::move(told));
 #else

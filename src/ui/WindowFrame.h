@@ -76,7 +76,7 @@ struct AllowedActions {
   bool resize = false;
 };
 
-// Calls told, on X11, each time the window manager sets the actions it
-// allows the window (_NET_WM_ALLOWED_ACTIONS). Elsewhere it is never
-// called. It ends with the window.
-void watchAllowedActions(QWidget* window, std::function<void(AllowedActions)> told);
+// Calls told, on X11, the first time the window manager sets the actions
+// it allows the window (_NET_WM_ALLOWED_ACTIONS), and then stops watching.
+// Elsewhere it is never called.
+void onFirstAllowedActions(QWidget* window, std::function<void(AllowedActions)> told);
