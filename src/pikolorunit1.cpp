@@ -340,6 +340,7 @@ void Tfrmpikolor::createControls() {
   imgkresleni->onMouseMove = [this](int x, int y) { imgkresleniMouseMove(x, y); };
   imgkresleni->onMouseUp = [this](TMouseButton b, int x, int y) { imgkresleniMouseUp(b, x, y); };
   imgkresleni->onClick = [this] { imgkresleniClick(); };
+  imgkresleni->moveMayWait = [this] { return moveLeavesNoMark(); };
   // A taller client area moves the tool bar down over the surface's top; the
   // tool bar stays above it there, its buttons whole.
   ToolBar1->raise();

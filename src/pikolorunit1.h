@@ -129,6 +129,8 @@ class Tfrmpikolor : public QMainWindow {
   // Pointer gestures (engine/)
   void imgkresleniMouseDown(TMouseButton button, int x, int y);
   void imgkresleniMouseMove(int x, int y);
+  // Whether a move may be replaced by the next one unseen: see ImageControl::moveMayWait.
+  bool moveLeavesNoMark() const;
   void imgkresleniMouseUp(TMouseButton button, int x, int y);
   // Undo history (engine/)
   void ulozzalohu();

@@ -33,6 +33,22 @@ void Tfrmpikolor::imgkresleniMouseMove(int x, int y) {
   }
 }
 
+// A move redraws the preview that the next move redraws again, and the
+// coordinates; it leaves a mark of its own only when it drags a tool that
+// draws along the pointer's way.
+bool Tfrmpikolor::moveLeavesNoMark() const {
+  if (!tazeni) return true;
+  switch (rezim) {
+    case modes::kLine:
+    case modes::kEllipse:
+    case modes::kRectangle:
+    case modes::kSelecting:
+    case modes::kPaste:
+    case modes::kIdle: return true;
+    default: return false;
+  }
+}
+
 void Tfrmpikolor::imgkresleniMouseUp(TMouseButton button, int x, int y) {
   if (tazeni && button == mbLeft) {
     canvas().MoveTo(pocatek.x, pocatek.y);

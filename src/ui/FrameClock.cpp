@@ -20,6 +20,7 @@ FrameClock* FrameClock::of(const QWidget* widget) {
 }
 
 int FrameClock::interval() const {
+  if (fixedInterval_ > 0) return fixedInterval_;
   // A screen that tells no sensible rate is taken to show 60 frames a second.
   const QScreen* screen = window_->screen();
   qreal rate = screen ? screen->refreshRate() : 0;
@@ -38,6 +39,10 @@ void FrameClock::beforeNextPaint(std::function<void()> job) {
 // program no extra time. Should nothing ask, the timer paints it half a
 // frame later. When the frame has come already (a job queued then is such
 // a request), the timer runs at the next turn of the event loop.
+bool FrameClock::frameDue() const {
+  return open_ || !sincePaint_.isValid() || sincePaint_.elapsed() >= interval();
+}
+
 void FrameClock::schedule() {
   const qint64 since = sincePaint_.isValid() ? sincePaint_.elapsed() : 0;
   const bool due = open_ || !sincePaint_.isValid() || (!jobs_.empty() && since >= interval());
@@ -53,7 +58,8 @@ void FrameClock::frame() {
   // one that waited is asked for again, as Qt does not ask twice.
   if (deferred_) {
     deferred_ = false;
-    QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window_, &request);
   }
 }
 
@@ -63,10 +69,13 @@ void FrameClock::catchUp() {
 }
 
 void FrameClock::runJobs() {
-  // A job may queue the next one.
-  std::vector<std::function<void()>> jobs;
-  jobs.swap(jobs_);
-  for (const auto& job : jobs) job();
+  // A job may queue more (a move that waited draws, and queues the take of
+  // what it drew): they join the same paint.
+  while (!jobs_.empty()) {
+    std::vector<std::function<void()>> jobs;
+    jobs.swap(jobs_);
+    for (const auto& job : jobs) job();
+  }
 }
 
 bool FrameClock::eventFilter(QObject* watched, QEvent* event) {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -29,9 +30,16 @@ class FrameClock : public QObject {
   void beforeNextPaint(std::function<void()> job);
   // Whether a repaint or a job is waiting for its frame.
   bool pending() const { return deferred_ || !jobs_.empty(); }
+  // Whether a repaint asked for now would be painted at once: the frame has
+  // come.
+  bool frameDue() const;
   // Lets the frame come now: what waits for it runs, and the next repaint
   // request goes through (a look at the window that cannot wait).
   void catchUp();
+  // Milliseconds from one frame to the next in place of the screen's rate
+  // (0: the screen's again), for a screen that tells a wrong one, or a test
+  // that holds the frame back until it lets it come.
+  void setInterval(int milliseconds) { fixedInterval_ = std::max(0, milliseconds); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,4 +59,5 @@ class FrameClock : public QObject {
   // The frame has come: the next repaint request goes through.
   bool open_ = true;
   std::vector<std::function<void()>> jobs_;
+  int fixedInterval_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "ui/ImageControl.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -289,11 +290,57 @@ void ImageControl::mousePressEvent(QMouseEvent* event) { press(event, true); }
 // plain press, and its release clicks nothing.
 void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) { press(event, false); }
 
+// A move between frames that only redraws what the next move redraws (a
+// figure's outline, the coordinates) waits for the frame: the window shows
+// the same, and the moves nobody would see are not drawn.
 void ImageControl::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = pointerPixel(event);
+  FrameClock* clock = FrameClock::of(this);
+  if (clock && !clock->frameDue() && moveMayWait && moveMayWait()) {
+    if (!waitingMove_) {
+      clock->beforeNextPaint([surface = QPointer<ImageControl>(this)] {
+        if (surface) surface->deliverWaitingMove();
+      });
+      qApp->installEventFilter(this);
+    }
+    waitingMove_ = p;
+    return;
+  }
+  if (waitingMove_) {  // this move replaces it
+    waitingMove_.reset();
+    qApp->removeEventFilter(this);
+  }
+  deliverMove(p);
+}
+
+void ImageControl::deliverMove(QPoint pixel) {
   guarded([&] {
-    if (onMouseMove) onMouseMove(p.x(), p.y());
+    if (onMouseMove) onMouseMove(pixel.x(), pixel.y());
   });
+}
+
+void ImageControl::deliverWaitingMove() {
+  if (!waitingMove_) return;
+  const QPoint p = *waitingMove_;
+  waitingMove_.reset();
+  qApp->removeEventFilter(this);
+  deliverMove(p);
+}
+
+bool ImageControl::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Close: deliverWaitingMove(); break;
+    default: break;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void ImageControl::mouseReleaseEvent(QMouseEvent* event) {

@@ -11,13 +11,19 @@
 //   click first and the release second, in one handler run: a click that fails
 //   keeps the release from being delivered;
 // - the second press of a double click is an ordinary press whose release
-//   brings no click.
+//   brings no click;
+// - a move that comes before the window's next frame may wait for it, when
+//   moveMayWait says so: the moves after it replace it, and the last is
+//   delivered before that frame is painted or before any other input
+//   reaches the program (a key, a button), whichever comes first: the
+//   handlers see the events in the order they came, some moves left out.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "graphics/TBitmap.h"
@@ -62,6 +68,9 @@ class ImageControl : public QWidget {
   std::function<void(int, int)> onMouseMove;
   std::function<void(TMouseButton, int, int)> onMouseUp;
   std::function<void()> onClick;
+  // Whether a move may wait for the next frame and be replaced by the moves
+  // after it: asked at each move that comes sooner; without it no move waits.
+  std::function<bool()> moveMayWait;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -69,9 +78,14 @@ class ImageControl : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // While a move waits: delivers it before any other input.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void press(QMouseEvent* event, bool armsClick);
+  void deliverMove(QPoint pixel);
+  // Delivers the move that waits for the frame, if one does.
+  void deliverWaitingMove();
   // Brings the shown copies up to date with the bitmap's record of written
   // pixels and asks for a repaint of just those pixels.
   void takeWritten();
@@ -87,6 +101,8 @@ class ImageControl : public QWidget {
   bool takePending_ = false;
   std::vector<TRect> takenBounds_;
   std::vector<TBitmap::RowSpan> takenRows_;
+  // The picture pixel of the move waiting for the frame.
+  std::optional<QPoint> waitingMove_;
   // Set by a left press, taken by the left release: that release clicks.
   bool clickArmed_ = false;
 };

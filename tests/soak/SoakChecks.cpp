@@ -17,6 +17,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "Frames.h"
 #include "SoakHarness.h"
 #include "graphics/TBitmap.h"
 #include "pikolorunit1.h"
@@ -99,6 +100,8 @@ void Harness::fail(const std::string& signature, const std::string& message) con
 }
 
 void Harness::check(const Event&, const Effects& fx) {
+  // A move may wait for the window's next frame: the look comes after it.
+  letFrameCome(w_.get());
   // What the event showed and opened.
   std::vector<std::string> shownErrors;
   for (const QString& e : errors_) shownErrors.push_back(text(e));

@@ -226,6 +226,7 @@ TEST_F(AccessibilityTest, SwatchPressedThroughAccessibilityChoosesItsColour) {
 
 TEST_F(AccessibilityTest, SurfaceAndStatusBarFollowThePicture) {
   move(12, 345);
+  EXPECT_EQ(status(1), QStringLiteral("X=12"));  // once the frame has come
   EXPECT_EQ(name(w->stbrkresleniPanels[1]), QStringLiteral("X=12"));
   EXPECT_EQ(name(w->stbrkresleniPanels[2]), QStringLiteral("Y=345"));
   w->imgkresleni->setBitmap(whiteBitmap(1000, 20));

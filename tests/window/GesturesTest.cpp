@@ -4,6 +4,7 @@
 #include <QSlider>
 
 #include "WindowFixture.h"
+#include "ui/FrameClock.h"
 
 namespace {
 constexpr TColor kRed = rgbColor(255, 0, 0);
@@ -236,4 +237,54 @@ TEST_F(WindowTest, PressesThatStartNothing) {
   EXPECT_FALSE(w->tazeni);
   EXPECT_EQ(w->pocetzaloh, 1);
   release(60, 60);
+}
+
+// A move that waits for the frame is replaced by the next: for each tool the
+// picture is the same as with every move delivered, in the middle of a drag
+// (at a frame) and after it, on stripes of two colours. The tools that draw
+// along the way (the pencil, the eraser, the fill) get every move.
+TEST_F(WindowTest, MovesThatWaitForTheFrameLeaveThePictureEveryMoveWould) {
+  struct Tool {
+    const char* name;
+    void (Tfrmpikolor::*choose)();
+  };
+  const Tool tools[] = {{"pencil", &Tfrmpikolor::menubodClick},      {"line", &Tfrmpikolor::menuuseckaClick},
+                        {"ellipse", &Tfrmpikolor::menuelipsaClick},  {"rectangle", &Tfrmpikolor::menuobdelnikClick},
+                        {"fill", &Tfrmpikolor::menuvyplnClick},      {"eraser", &Tfrmpikolor::menugumaClick},
+                        {"selection", &Tfrmpikolor::menuvyberClick}};
+  const QPoint way[] = {{21, 20}, {63, 35}, {95, 81}, {47, 122}, {152, 90}, {133, 41}, {72, 70}, {10, 140}};
+  for (const Tool& tool : tools) {
+    std::unique_ptr<TBitmap> seen[2][2];
+    for (const bool waiting : {false, true}) {
+      restart();
+      TCanvas& c = picture().Canvas();
+      for (int x = 0; x < 200; x += 20) {
+        const TColor colour = x % 40 ? kRed : rgbColor(0, 0, 255);
+        c.Brush.SetColor(colour);
+        c.Pen.Color = colour;
+        c.Rectangle(x, 0, x + 20, 200);
+      }
+      w->imgkresleni->changed();
+      (w.get()->*tool.choose)();
+      FrameClock* clock = FrameClock::of(w.get());
+      ASSERT_NE(clock, nullptr);
+      if (waiting) {
+        clock->setInterval(3600 * 1000);  // no frame comes until one is let come
+      } else {
+        w->imgkresleni->moveMayWait = {};
+      }
+      clock->catchUp();
+      w->imgkresleni->repaint();  // a frame begins
+      press(way[0].x(), way[0].y());
+      for (int i = 1; i < 5; ++i) move(way[i].x(), way[i].y());
+      seen[waiting][0] = copyOf(picture());  // the frame comes
+      w->imgkresleni->repaint();              // the next one begins
+      for (int i = 5; i < 8; ++i) move(way[i].x(), way[i].y());
+      release(way[7].x(), way[7].y());
+      seen[waiting][1] = copyOf(picture());
+      clock->setInterval(0);
+    }
+    EXPECT_TRUE(samePixels(*seen[1][0], *seen[0][0])) << tool.name << ", during the drag";
+    EXPECT_TRUE(samePixels(*seen[1][1], *seen[0][1])) << tool.name << ", after it";
+  }
 }

@@ -1,17 +1,22 @@
 // The drawing surface: the events it delivers and the picture it shows.
 
+#include <QApplication>
 #include <QTest>
 #include <QWindow>
 #include <stdexcept>
 
 #include "WindowFixture.h"
+#include "ui/FrameClock.h"
 
 namespace {
-// Press, release and click events as the editor gets them (moves left out).
+// Press, release and click events as the editor gets them (moves left out),
+// and the moves; every move is delivered as it comes unless a test says
+// otherwise.
 struct EventLog {
   QStringList events;
   QStringList moves;
   void attach(ImageControl* img) {
+    img->moveMayWait = {};
     img->onMouseDown = [this](TMouseButton b, int x, int y) {
       events << QStringLiteral("down%1 %2,%3").arg(int(b)).arg(x).arg(y);
     };
@@ -64,6 +69,73 @@ TEST_F(WindowTest, SurfaceDeliversClickBeforeReleaseOnlyForALeftReleaseInside) {
     c.act();
     EXPECT_EQ(log.events, c.want) << c.name;
   }
+}
+
+// Keys reaching the window, noted in the log's events.
+struct KeyLog : QObject {
+  explicit KeyLog(EventLog& log) : log(log) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) log.events << QStringLiteral("key");
+    return false;
+  }
+  EventLog& log;
+};
+
+// A move that may wait for the frame waits, and the moves after it replace
+// it; the last is delivered when the frame comes, or before a press, a
+// release or a key that comes first. The handlers see the events in the
+// order they came, some moves left out. A move that may not wait is
+// delivered at once.
+TEST_F(WindowTest, MovesWaitForTheFrameInTheOrderOfEvents) {
+  EventLog log;
+  log.attach(w->imgkresleni);
+  bool mayWait = true;
+  w->imgkresleni->moveMayWait = [&] { return mayWait; };
+  w->imgkresleni->onMouseMove = [&](int x, int y) { log.events << QStringLiteral("move %1,%2").arg(x).arg(y); };
+  KeyLog keys(log);
+  QWidget* keyTarget = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
+  keyTarget->installEventFilter(&keys);
+  FrameClock* clock = FrameClock::of(w.get());
+  ASSERT_NE(clock, nullptr);
+  // A frame an hour long, begun by a paint now.
+  clock->setInterval(3600 * 1000);
+  const auto paintNow = [&] {
+    clock->catchUp();
+    w->imgkresleni->repaint();
+    ASSERT_FALSE(clock->frameDue());
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    QStringList want;
+  };
+  const Case cases[] = {
+      {"moves, then the frame", [&] { move(1, 1); move(2, 2); move(3, 3); clock->catchUp(); }, {"move 3,3"}},
+      {"moves, then a press and a release",
+       [&] { move(4, 4); move(5, 5); press(5, 5); move(6, 6); move(7, 7); release(7, 7); },
+       {"move 5,5", "down0 5,5", "move 7,7", "click", "up0 7,7"}},
+      {"moves, then a key", [&] { move(8, 8); move(9, 9); key(Qt::Key_Shift); }, {"move 9,9", "key"}},
+      {"moves that may not wait",
+       [&] {
+         mayWait = false;
+         move(10, 10);
+         move(11, 11);
+         mayWait = true;
+       },
+       {"move 10,10", "move 11,11"}},
+  };
+  for (const Case& c : cases) {
+    paintNow();
+    log.events.clear();
+    c.act();
+    EXPECT_EQ(log.events, c.want) << c.name;
+  }
+  // Nothing waits once the frame is due.
+  clock->catchUp();
+  log.events.clear();
+  move(12, 12);
+  EXPECT_EQ(log.events, QStringList{"move 12,12"});
+  clock->setInterval(0);
 }
 
 // During a drag moves keep coming from outside the surface; without a

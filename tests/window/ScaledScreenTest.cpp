@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 
+#include "Frames.h"
 #include "WindowFixture.h"
 #include "frmabout.h"
 
@@ -63,7 +64,10 @@ class ScaledScreen : public WindowTest {
   void releaseAt(QPoint d) { send(QEvent::MouseButtonRelease, d, Qt::LeftButton, Qt::NoButton); }
 
   // The window as the screen shows it, in device pixels.
-  QImage screen() const { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  QImage screen() const {
+    letFrameCome(w.get());
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
 
  private:
   int timestamp_ = 0;

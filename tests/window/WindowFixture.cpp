@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "Frames.h"
 #include "PixelGrid.h"
 #include "ui/ErrorBox.h"
 
@@ -56,7 +57,15 @@ void WindowTest::key(Qt::Key k, Qt::KeyboardModifiers modifiers) {
   QTest::keyClick(target, k, modifiers);
 }
 
-QString WindowTest::status(int panel) const { return w->stbrkresleniPanels[panel]->text(); }
+TBitmap& WindowTest::picture() {
+  letFrameCome(w.get());
+  return w->imgkresleni->Bitmap();
+}
+
+QString WindowTest::status(int panel) const {
+  letFrameCome(w.get());
+  return w->stbrkresleniPanels[panel]->text();
+}
 
 std::string grid(const TBitmap& b, int x0, int y0, int x1, int y1) {
   return pixelgrid::joined(pixelgrid::rows(b, x0, y0, x1, y1));

@@ -43,7 +43,9 @@ class WindowTest : public ::testing::Test {
   // A key with modifiers, sent to the window as typed.
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-  TBitmap& picture() { return w->imgkresleni->Bitmap(); }
+  // The picture and the status texts as they are once the window's next
+  // frame has come.
+  TBitmap& picture();
   QString status(int panel) const;
 
   std::unique_ptr<Tfrmpikolor> w;
