@@ -141,10 +141,15 @@ void ImageControl::describeSize() {
 // repaint: in a window with a frame clock just before the window's next
 // paint, else as a queued call, which Qt runs before the repaint it runs at
 // a lower priority.
+FrameClock* ImageControl::frameClock() {
+  if (!clock_) clock_ = FrameClock::of(this);
+  return clock_;
+}
+
 void ImageControl::changed() {
   if (takePending_) return;
   takePending_ = true;
-  if (FrameClock* clock = FrameClock::of(this)) {
+  if (FrameClock* clock = frameClock()) {
     clock->beforeNextPaint([surface = QPointer<ImageControl>(this)] {
       if (surface && surface->takePending_) surface->takeWritten();
     });
@@ -295,7 +300,7 @@ void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) { press(event, fals
 // the same, and the moves nobody would see are not drawn.
 void ImageControl::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = pointerPixel(event);
-  FrameClock* clock = FrameClock::of(this);
+  FrameClock* clock = frameClock();
   if (clock && !clock->frameDue() && moveMayWait && moveMayWait()) {
     if (!waitingMove_) {
       clock->beforeNextPaint([surface = QPointer<ImageControl>(this)] {
@@ -306,10 +311,7 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event) {
     waitingMove_ = p;
     return;
   }
-  if (waitingMove_) {  // this move replaces it
-    waitingMove_.reset();
-    qApp->removeEventFilter(this);
-  }
+  dropWaitingMove();  // this move replaces it
   deliverMove(p);
 }
 
@@ -322,9 +324,14 @@ void ImageControl::deliverMove(QPoint pixel) {
 void ImageControl::deliverWaitingMove() {
   if (!waitingMove_) return;
   const QPoint p = *waitingMove_;
+  dropWaitingMove();
+  deliverMove(p);
+}
+
+void ImageControl::dropWaitingMove() {
+  if (!waitingMove_) return;
   waitingMove_.reset();
   qApp->removeEventFilter(this);
-  deliverMove(p);
 }
 
 bool ImageControl::eventFilter(QObject* watched, QEvent* event) {
@@ -336,8 +343,10 @@ bool ImageControl::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::Close: deliverWaitingMove(); break;
+    case QEvent::ContextMenu: deliverWaitingMove(); break;
+    // A window that closes (or is being destroyed) shows no more frames:
+    // the move is dropped, nobody would see it.
+    case QEvent::Close: dropWaitingMove(); break;
     default: break;
   }
   return QWidget::eventFilter(watched, event);

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@
 
 #include "graphics/TBitmap.h"
 
+class FrameClock;
 class TCanvas;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -83,9 +85,12 @@ class ImageControl : public QWidget {
 
  private:
   void press(QMouseEvent* event, bool armsClick);
+  // The clock of the window that shows the surface, looked up once found.
+  FrameClock* frameClock();
   void deliverMove(QPoint pixel);
-  // Delivers the move that waits for the frame, if one does.
+  // Delivers, or drops, the move that waits for the frame, if one does.
   void deliverWaitingMove();
+  void dropWaitingMove();
   // Brings the shown copies up to date with the bitmap's record of written
   // pixels and asks for a repaint of just those pixels.
   void takeWritten();
@@ -101,6 +106,7 @@ class ImageControl : public QWidget {
   bool takePending_ = false;
   std::vector<TRect> takenBounds_;
   std::vector<TBitmap::RowSpan> takenRows_;
+  QPointer<FrameClock> clock_;
   // The picture pixel of the move waiting for the frame.
   std::optional<QPoint> waitingMove_;
   // Set by a left press, taken by the left release: that release clicks.

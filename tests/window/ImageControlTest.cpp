@@ -135,6 +135,14 @@ TEST_F(WindowTest, MovesWaitForTheFrameInTheOrderOfEvents) {
   log.events.clear();
   move(12, 12);
   EXPECT_EQ(log.events, QStringList{"move 12,12"});
+  // A window that closes (or is destroyed) drops the move: nobody sees it,
+  // and the editor may be half gone.
+  paintNow();
+  log.events.clear();
+  move(13, 13);
+  w->close();
+  clock->catchUp();
+  EXPECT_EQ(log.events, QStringList{});
   clock->setInterval(0);
 }
 
