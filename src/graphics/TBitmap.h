@@ -83,8 +83,8 @@ class TBitmap {
   // The canvas of this bitmap and its drawing state stay.
   void Assign(const TBitmap& src);
 
-  // Gives every tile storage of its own now, all of it in one block that
-  // the system may back with large pages, keeping the pixels. For a bitmap
+  // Gives every tile storage of its own now, all of it in one block mapped
+  // from the system with its pages in place, keeping the pixels. For a bitmap
   // about to be written whole (a picture read from a file): its rows then go
   // straight into their tiles instead of into a copy of a shared tile made
   // at each tile's first write. Throws EOutOfResources without memory for

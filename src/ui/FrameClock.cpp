@@ -33,20 +33,19 @@ void FrameClock::beforeNextPaint(std::function<void()> job) {
   schedule();
 }
 
+bool FrameClock::frameDue() const {
+  return open_ || !sincePaint_.isValid() || sincePaint_.elapsed() >= interval();
+}
+
 // What waits is painted with the first repaint asked for once a frame has
 // passed since the last paint: while the pointer moves, that is the paint
 // of a move, which then shows the newest position at once and wakes the
 // program no extra time. Should nothing ask, the timer paints it half a
 // frame later. When the frame has come already (a job queued then is such
 // a request), the timer runs at the next turn of the event loop.
-bool FrameClock::frameDue() const {
-  return open_ || !sincePaint_.isValid() || sincePaint_.elapsed() >= interval();
-}
-
 void FrameClock::schedule() {
   const qint64 since = sincePaint_.isValid() ? sincePaint_.elapsed() : 0;
-  const bool due = open_ || !sincePaint_.isValid() || (!jobs_.empty() && since >= interval());
-  const int left = static_cast<int>(due ? 0 : std::max<qint64>(0, interval() * 3 / 2 - since));
+  const int left = static_cast<int>(frameDue() ? 0 : std::max<qint64>(0, interval() * 3 / 2 - since));
   if (timer_.isActive() && timer_.remainingTime() <= left) return;
   timer_.start(left);
 }
@@ -80,7 +79,7 @@ void FrameClock::runJobs() {
 
 bool FrameClock::eventFilter(QObject* watched, QEvent* event) {
   if (watched != window_ || event->type() != QEvent::UpdateRequest) return false;
-  if (!open_ && sincePaint_.isValid() && sincePaint_.elapsed() < interval()) {
+  if (!frameDue()) {
     deferred_ = true;
     schedule();
     return true;

@@ -136,16 +136,16 @@ void ImageControl::describeSize() {
                                    : QString());
 }
 
-// The record is taken after the drawing handler has finished (an error in
-// the middle of a figure leaves what it drew recorded too), before the
-// repaint: in a window with a frame clock just before the window's next
-// paint, else as a queued call, which Qt runs before the repaint it runs at
-// a lower priority.
 FrameClock* ImageControl::frameClock() {
   if (!clock_) clock_ = FrameClock::of(this);
   return clock_;
 }
 
+// The record is taken after the drawing handler has finished (an error in
+// the middle of a figure leaves what it drew recorded too), before the
+// repaint: in a window with a frame clock just before the window's next
+// paint, else as a queued call, which Qt runs before the repaint it runs at
+// a lower priority.
 void ImageControl::changed() {
   if (takePending_) return;
   takePending_ = true;

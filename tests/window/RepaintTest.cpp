@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Frames.h"
 #include "WindowFixture.h"
 #include "picture/TPicture.h"
 #include "ui/FrameClock.h"
@@ -35,7 +36,7 @@ namespace {
 // Repaints wait for the screen's next frame: the frame is let come now.
 void paintWaiting(QWidget& window) {
   QApplication::processEvents();
-  if (FrameClock* clock = FrameClock::of(&window)) clock->catchUp();
+  letFrameCome(&window);
   QApplication::processEvents();
   QApplication::processEvents();
 }
