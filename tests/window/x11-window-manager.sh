@@ -25,8 +25,32 @@ set_atoms=${2:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
+logs=$(mktemp -d)
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$logs"
+}
 trap cleanup EXIT
+# Starts the program in the background on the X server, its output kept in
+# the log named; the process id in $started.
+start() {
+  QT_QPA_PLATFORM=xcb "$program" >"$logs/$1" 2>&1 &
+  started=$!
+  pids+=("$started")
+}
+# Why a program started with start did not show its window, into $why:
+# how it ended or that it still runs, and what it printed. Not in a
+# subshell, which cannot wait for it.
+why_not_shown() {
+  if kill -0 "$2" 2>/dev/null; then
+    why="the program still runs"
+  else
+    wait "$2"
+    why="the program ended with status $?"
+  fi
+  why+=$'\n'$(sed 's/^/  program: /' "$logs/$1")
+}
 
 # The first visible window whose title matches, waiting for it a while.
 window() {
@@ -86,9 +110,8 @@ with_resize() {
 answered() {
   local name=$1 expected=$2 answer bare
   shift 2
-  QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
-  bare=$!
-  pids+=($bare)
+  start bare.log
+  bare=$started
   if main=$(window '^Pikolor - '); then
     soon without_resize || fail "$name: before any answer the main window asks for $(motif "$main"), limits $(limits)"
     for answer in "$@"; do
@@ -99,9 +122,10 @@ answered() {
     done
     soon "$expected" || fail "$name: the main window asks for $(motif "$main"), limits $(limits)"
   else
-    fail "$name: the main window did not appear without a window manager"
+    why_not_shown bare.log "$bare"
+    fail "$name: the main window did not appear without a window manager; $why"
   fi
-  kill "$bare"
+  kill "$bare" 2>/dev/null
   wait "$bare" 2>/dev/null
 }
 max=_NET_WM_ACTION_MAXIMIZE_HORZ\ _NET_WM_ACTION_MAXIMIZE_VERT
@@ -117,7 +141,7 @@ fi
 
 openbox >/dev/null 2>&1 & pids+=($!)
 sleep 1
-QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 & pids+=($!)
+start main.log
 # The client area's place and size on the screen: "x y width height".
 geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
@@ -125,7 +149,11 @@ geometry() {
 }
 settle() { sleep 0.6; }
 
-main=$(window '^Pikolor - ') || { echo "FAIL: the main window did not appear"; exit 1; }
+if ! main=$(window '^Pikolor - '); then
+  why_not_shown main.log "$started"
+  echo "FAIL: the main window did not appear; $why"
+  exit 1
+fi
 settle
 start=$(geometry "$main")
 read -r x y w h <<<"$start"
