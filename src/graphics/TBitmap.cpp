@@ -8,6 +8,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/PackedPixels.h"
 #include "graphics/TCanvas.h"
 
@@ -355,16 +359,46 @@ void TBitmap::ReadRow(int y, std::uint8_t* dst) const {
   }
 }
 
+namespace {
+// Copies whole 16-byte blocks past the caches into `to` (16-byte aligned),
+// the rest as usual: a picture far larger than the caches is written once
+// and read back a part at a time, and stores that skip the caches do not
+// first read in the memory they are about to overwrite.
+void copyPastCaches(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+#if defined(__SSE2__)
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+  }
+  std::memcpy(to + i, from + i, n - i);
+#else
+  std::memcpy(to, from, n);
+#endif
+}
+
+// A picture whose pixels fill this much memory is written past the caches.
+constexpr std::uint64_t kStreamingBytes = std::uint64_t{32} << 20;
+}  // namespace
+
 void TBitmap::WriteRow(int y, const std::uint8_t* src) {
   const std::size_t total = RowBytes();
   const std::size_t per = TileRowBytes();
+  const bool streaming = static_cast<std::uint64_t>(total) * static_cast<std::uint64_t>(height_) >= kStreamingBytes;
   std::size_t done = 0;
   for (int tx = 0; tx < tilesX_; ++tx) {
     const std::size_t n = std::min(per, total - done);
     NoteWritten(tx * kTile, y, (tx + 1) * kTile, y + 1);
-    std::memcpy(TileRowUnnoted(tx, y), src + done, n);
+    std::uint8_t* to = TileRowUnnoted(tx, y);
+    if (streaming && reinterpret_cast<std::uintptr_t>(to) % 16 == 0) {
+      copyPastCaches(to, src + done, n);
+    } else {
+      std::memcpy(to, src + done, n);
+    }
     done += n;
   }
+#if defined(__SSE2__)
+  if (streaming) _mm_sfence();
+#endif
 }
 
 bool TBitmap::TakeWritten(std::vector<TRect>& bounds, std::vector<RowSpan>* rows) {

@@ -112,6 +112,39 @@ TEST(Bitmap, SubBytePixelsAndRowsRoundTrip) {
   }
 }
 
+// Rows written into a picture too large for the caches (which go to memory
+// past them) read back byte for byte, with and without separate tiles, in
+// widths that end inside a tile, so that every row ends in a part shorter
+// than a block of 16 bytes.
+TEST(Bitmap, RowsOfAPictureLargerThanTheCachesReadBack) {
+  struct Case {
+    int width, height, bpp;
+  };
+  for (const Case c : {Case{4001, 2800, 24}, Case{6001, 5600, 8}, Case{3000, 2800, 32}}) {
+    for (const bool separate : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.bpp << (separate ? " separate" : ""));
+      TBitmap b(c.width, c.height, c.bpp, 0);
+      if (separate) b.SeparateTiles();
+      std::vector<std::uint8_t> row(b.RowBytes());
+      const auto pattern = [&row](int y) {
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 7 + static_cast<std::size_t>(y) * 13);
+      };
+      for (int y = 0; y < c.height; ++y) {
+        pattern(y);
+        b.WriteRow(y, row.data());
+      }
+      std::vector<std::uint8_t> back(row.size());
+      int wrong = 0;
+      for (int y = 0; y < c.height; ++y) {
+        pattern(y);
+        b.ReadRow(y, back.data());
+        if (back != row && ++wrong <= 3) ADD_FAILURE() << "row " << y;
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 TEST(Bitmap, NotXorSpanInvertsAndIsItsOwnInverse) {
   TBitmap b(100, 2, 4, 5);
   b.FillSpan(0, 10, 90, 0, TRop2::NotXor);  // black pen: invert
