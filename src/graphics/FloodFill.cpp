@@ -10,6 +10,7 @@
 // fill share one painted tile. From then on a bit per tile row stands for
 // its pixels: set once the row is claimed, so no pixel of it is read again.
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "graphics/PackedPixels.h"
@@ -303,6 +304,17 @@ void surfaceFill(TBitmap& bmp, int x, int y, std::uint32_t target, std::uint32_t
 }  // namespace
 
 void TCanvas::FloodFill(int x, int y, TColor color, TFillStyle style) {
+  // Memory that runs out for the fill's own bookkeeping (its stack of spans,
+  // its marks) is a failure of the drawing, as it is when it runs out for
+  // the tiles the fill paints: one message, whichever allocation meets it.
+  try {
+    Fill(x, y, color, style);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfResources();
+  }
+}
+
+void TCanvas::Fill(int x, int y, TColor color, TFillStyle style) {
   TBitmap& bmp = bitmap_;
   if (!bmp.Contains(x, y) || Brush.Style() == bsClear) return;
   const std::uint32_t mask = bmp.ColorBits();

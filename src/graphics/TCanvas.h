@@ -69,5 +69,8 @@ class TCanvas {
   void Draw(int x, int y, const TBitmap& bitmap);
 
  private:
+  // FloodFill proper.
+  void Fill(int x, int y, TColor color, TFillStyle style);
+
   TBitmap& bitmap_;
 };
