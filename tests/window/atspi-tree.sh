@@ -21,5 +21,5 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
   echo "python3-pyatspi is not installed: the accessibility bus test is skipped"
   exit 77
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   dbus-run-session -- /usr/bin/python3 "$here/atspi-tree.py" "$program"

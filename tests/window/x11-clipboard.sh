@@ -11,6 +11,6 @@ for tool in xvfb-run Xvfb xauth xclip; do
     exit 77
   fi
 done
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
   env QT_QPA_PLATFORM=xcb PIKOLOR_X11_CLIPBOARD=1 \
   "$program" --gtest_filter='ClipboardX11Test.*'

@@ -16,7 +16,10 @@ if [[ "${1:-}" != --inside ]]; then
       exit 77
     fi
   done
-  exec xvfb-run -a -s "-screen 0 2000x1500x24 -nolisten tcp" "$0" --inside "$@"
+  # No reset of the server when its last client leaves: a program that
+  # connects while one of xdotool's short connections ends can meet the
+  # reset and fail to connect ("could not connect to display").
+  exec xvfb-run -a -s "-screen 0 2000x1500x24 -nolisten tcp -noreset" "$0" --inside "$@"
 fi
 shift
 program=$1
