@@ -541,9 +541,19 @@ void Tfrmpikolor::menuoprogramu1Click() {
 
 // --- Tool commands ----------------------------------------------------------
 
-// A tool command: only the tool's own item checked, and its mode. It looks
-// neither at the current mode nor at a gesture in progress.
+// A tool command: only the tool's own item checked, and its mode. A paste
+// gives way to it as to "Zruš výběr", its outline taken away. In the middle
+// of a drag it does nothing: the drag's figure would turn into another
+// tool's halfway, one taken away as the other, and a drag that started with
+// no tool would draw without an undo step.
 void Tfrmpikolor::chooseTool(QAction* item, int mode) {
+  if (rezim == modes::kPaste) {
+    tlbzrusvyberClick();
+  } else if (tazeni) {
+    // The menu item has already toggled its own check mark.
+    item->setChecked(rezim == mode);
+    return;
+  }
   odznacnastroje();
   item->setChecked(true);
   rezim = mode;

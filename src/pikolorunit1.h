@@ -129,6 +129,14 @@ class Tfrmpikolor : public QMainWindow {
   // Pointer gestures (engine/)
   void imgkresleniMouseDown(TMouseButton button, int x, int y);
   void imgkresleniMouseMove(int x, int y);
+  // kresli at p, the canvas's position moved to the anchor first: each half
+  // of a move.
+  void kresliFromAnchor(TPoint p);
+  // Whether the gesture has an inverted figure on the picture at posledni
+  // (a preview, the marquee, the paste outline), the one the next move
+  // takes away; and that figure inverted once more, in or out.
+  bool figureShown() const;
+  void invertFigure();
   // Whether a move may be replaced by the next one unseen: see ImageControl::moveMayWait.
   bool moveLeavesNoMark() const;
   void imgkresleniMouseUp(TMouseButton button, int x, int y);

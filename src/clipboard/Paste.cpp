@@ -8,47 +8,12 @@
 // outline's corner; tazeni is set while the outline is on the picture.
 
 #include <QAction>
-#include <QEvent>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QMouseEvent>
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "pikolorunit1.h"
 #include "ui/Clipboard.h"
-
-namespace {
-constexpr char kReleaseFilterName[] = "pasteOutsideReleaseFilter";
-
-// A left release outside the picture during a paste (the press was over the
-// picture, the pointer left it with the button held) brings no click, so it
-// places nothing. Handed to the release handler it would end the gesture
-// while the paste goes on, and the outline would stay behind on the picture,
-// no longer following the pointer nor taken away by a cancel. The filter
-// keeps that release from the drawing surface: the paste simply goes on,
-// and the outline follows the pointer again when it comes back.
-class OutsideReleaseFilter : public QObject {
- public:
-  explicit OutsideReleaseFilter(Tfrmpikolor& window) : QObject(window.imgkresleni), window_(window) {
-    setObjectName(QLatin1String(kReleaseFilterName));
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    // The surface outlives the window's own members while the window is
-    // destroyed, and still gets events then (it is hidden): the window is
-    // looked at only for a release, which cannot come at that time.
-    if (event->type() != QEvent::MouseButtonRelease || watched != parent()) return false;
-    const auto* me = static_cast<QMouseEvent*>(event);
-    if (me->button() != Qt::LeftButton || window_.rezim != modes::kPaste || !window_.tazeni) return false;
-    return !window_.imgkresleni->releasesInside(me);
-  }
-
- private:
-  Tfrmpikolor& window_;
-};
-}  // namespace
 
 bool Tfrmpikolor::rozmeryschranky() {
   if (!Clipboard().HasFormat(CF_BITMAP)) return false;
@@ -70,14 +35,10 @@ void Tfrmpikolor::vlozobrazek() {
 
 void Tfrmpikolor::menuvlozClick() {
   if (rezim == modes::kPaste) return;
-  // Shift+Ins typed while the left button is held in another tool's drag is
-  // ignored: that drag goes on and ends as usual. Started in the middle of
-  // it, the paste would leave the drag's preview on the picture and place
-  // the picture at the release at once. A gesture that no button holds (a
-  // tool chosen during a paste leaves one) is no reason: the paste command
-  // is a way out of it, and on a picture too small to be clicked on the
-  // only one.
-  if (tazeni && QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) return;
+  // In the middle of another tool's drag the paste takes the gesture over:
+  // the drag's preview goes first, and the release of the held button
+  // places the picture where the outline has got to.
+  if (figureShown()) invertFigure();
   odznacnastroje();
   rezim = modes::kPaste;
   menukresli->menuAction()->setEnabled(false);
@@ -93,9 +54,6 @@ void Tfrmpikolor::menuvlozClick() {
   if (!tazeni) {
     konecvyberu();
     return;
-  }
-  if (!imgkresleni->findChild<QObject*>(QLatin1String(kReleaseFilterName), Qt::FindDirectChildrenOnly)) {
-    imgkresleni->installEventFilter(new OutsideReleaseFilter(*this));
   }
   // The pointer is on the menu or the tool bar now; the first move over the
   // picture takes this outline away and draws it at the pointer.

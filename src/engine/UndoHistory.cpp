@@ -28,13 +28,17 @@ void Tfrmpikolor::ulozzalohu() {
 }
 
 // The picture's bitmap object stays, and with it its canvas and the canvas's
-// drawing state; only its content is replaced.
+// drawing state; only its content is replaced. During a drag or a paste the
+// gesture goes on over the restored picture.
 void Tfrmpikolor::menuzpetClick() {
   if (pocetzaloh > 0 && rezim != modes::kSelectionMade) {
     imgkresleni->Bitmap().Assign(*zalohy[pocetzaloh - 1]);
     imgkresleni->changed();
     zalohy[pocetzaloh - 1].reset();
     --pocetzaloh;
+    // The restore took the gesture's figure away with the rest of the
+    // picture; it goes back, for the next move to take away where it is.
+    if (figureShown()) invertFigure();
   }
   if (pocetzaloh == 0) {
     menuzpet->setEnabled(false);

@@ -99,7 +99,7 @@ void Harness::fail(const std::string& signature, const std::string& message) con
   throw CheckFailure(signature, signature + ": " + message);
 }
 
-void Harness::check(const Event&, const Effects& fx) {
+void Harness::check(const Event& e, const Effects& fx) {
   // A move may wait for the window's next frame: the look comes after it.
   letFrameCome(w_.get());
   // What the event showed and opened.
@@ -115,7 +115,7 @@ void Harness::check(const Event&, const Effects& fx) {
   if (aboutBoxes_ != fx.aboutBoxes)
     fail("about box", "shown " + str(aboutBoxes_) + " times, expected " + str(fx.aboutBoxes));
 
-  checkPictures(fx);
+  checkPictures(e, fx);
   checkState();
   checkFlags();
 }
@@ -205,7 +205,7 @@ void Harness::checkFlags() {
   }
 }
 
-void Harness::checkPictures(const Effects& fx) {
+void Harness::checkPictures(const Event& e, const Effects& fx) {
   const TBitmap& pic = picture();
   std::string difference;
   auto expectPicture = [&](const TBitmap& want, const std::string& signature, const std::string& what) {
@@ -245,14 +245,51 @@ void Harness::checkPictures(const Effects& fx) {
       fail(fx.pushes[i] < 0 ? "paste snapshot" : "snapshot", "the snapshot in slot " + str(k + 1) +
                                                                  " is not the picture at its push: " + difference);
   }
-  // An undo brings back exactly its snapshot.
+  // An undo brings back exactly its snapshot; in the middle of a gesture
+  // the gesture's figure comes back over it, and the snapshot is what the
+  // gesture runs over from then on.
   if (undone) {
-    expectPicture(*undone, "undo", "the undo did not restore its snapshot");
+    if (!fx.undoneUnderFigure) {
+      expectPicture(*undone, "undo", "the undo did not restore its snapshot");
+    } else if (model_.rezim == modes::kPaste) {
+      pasteRef_ = copyOf(*undone);
+    } else {
+      dragBase_ = copyOf(*undone);
+    }
     ++tally_.undos;
   }
 
-  if (fx.pasteAbandoned) pasteRef_.reset();
-  if (fx.pasteStarted) pasteRef_ = copyOf(*before_.front());
+  // A figure drag: what it runs over, and at its release the real figure
+  // over that and nothing else of its previews.
+  if (fx.figureDragStep >= 0) {
+    dragBase_ = copyOf(*before_[static_cast<std::size_t>(fx.figureDragStep)]);
+    dragBrush_ = w_->canvas().Brush;
+  }
+  if (fx.figureDrawn && e.kind == Kind::Release && dragBase_) {
+    auto want = copyOf(*dragBase_);
+    TCanvas& c = want->Canvas();
+    c.Brush = dragBrush_;
+    if (fx.figure.previewed) c.Brush.SetStyle(bsClear);
+    c.Pen.Width = fx.figure.pen;
+    c.Pen.Color = fx.figure.colour;
+    c.Pen.Style = psSolid;
+    c.Pen.Mode = pmCopy;
+    const TPoint a = fx.figure.from, b = fx.figure.to;
+    c.MoveTo(a.x, a.y);
+    if (fx.figure.mode == modes::kLine) c.LineTo(b.x, b.y);
+    if (fx.figure.mode == modes::kEllipse) c.Ellipse(a.x, a.y, b.x, b.y);
+    if (fx.figure.mode == modes::kRectangle) c.Rectangle(a.x, a.y, b.x, b.y);
+    expectPicture(*want, "figure", "the drag left more than its figure");
+    ++tally_.figures;
+  }
+  if (fx.figureEnded) ++tally_.dragsTakenOver;
+  if (fx.interruptedItem >= 0) ++tally_.interrupted[fx.interruptedMode & 15][fx.interruptedItem];
+  if (fx.pasteStarted) {
+    pasteRef_ = copyOf(fx.figureEnded && dragBase_ ? *dragBase_ : *before_.front());
+  } else if (fx.figureEnded && dragBase_) {
+    expectPicture(*dragBase_, "paste over a drag", "the drag's preview stayed on the picture");
+  }
+  if (fx.figureDrawn || fx.figureEnded) dragBase_.reset();
   if (fx.pasteCancelled) {
     if (pasteRef_) expectPicture(*pasteRef_, "paste cancel", "a cancelled paste changed the picture");
     pasteRef_.reset();

@@ -102,10 +102,10 @@ Event Generator::pointer(const Model& m) {
 }
 
 // A button is held: mostly moves, then its release; now and then another
-// button, a key or another program's clipboard.
+// button, a key, a command from the menus or another program's clipboard.
 Event Generator::held(const Model& m) {
   Event e;
-  switch (pick({55, 25, 4, 12, 4})) {
+  switch (pick({55, 25, 4, 12, 4, 10})) {
     case 0:
       e.kind = Kind::Move;
       dragPoint(m, e.x, e.y);
@@ -126,7 +126,16 @@ Event Generator::held(const Model& m) {
       return e;
     }
     case 3: return key();
-    default: return clipboard(m);
+    case 4: return clipboard(m);
+    default: {
+      // Undo, the selection, copy, paste and cancel commands, and the tools;
+      // undo and paste, which carry something out in the middle of a drag,
+      // twice as often.
+      static constexpr int kEditorItems[] = {3, 3, 4, 5, 6, 6, 7, 8, 9, 10, 11, 12, 13};
+      e.kind = Kind::Menu;
+      e.index = kEditorItems[uniform(0, 12)];
+      return e;
+    }
   }
 }
 

@@ -123,6 +123,9 @@ bool Harness::applicable(const Event& e) const {
     case Kind::DoubleClick: return !model_.anyHeld() && usablePoint(e.x, e.y);
     case Kind::Key:
     case Kind::Clipboard: return true;
+    // The editor's commands come from the keyboard through the menus too,
+    // also while a button is held; the others bring up a window.
+    case Kind::Menu: return !model_.anyHeld() || (e.index >= 3 && e.index <= 13);
     default: return !model_.anyHeld();  // the mouse is needed for these
   }
 }

@@ -18,6 +18,7 @@
 
 #include "SoakEvent.h"
 #include "SoakModel.h"
+#include "graphics/TCanvas.h"
 
 class QTemporaryDir;
 class QWindow;
@@ -40,6 +41,11 @@ struct Tally {
   long events = 0, pushes = 0, undos = 0, fullHistory = 0, maxHistory = 0;
   long opened = 0, saved = 0, errors = 0, copies = 0, pastesPlaced = 0, pastesCancelled = 0;
   long selectionsCancelled = 0, colours = 0, aboutBoxes = 0, quits = 0;
+  long figures = 0;         // line, ellipse and rectangle drags checked at their release
+  long dragsTakenOver = 0;  // ... ended by "vlož" instead
+  // Commands that came in the middle of a gesture: by the gesture's mode
+  // and the command (an index into kMenuItems).
+  long interrupted[16][kMenuItemCount] = {};
   long byMode[16] = {};      // events that left the editor in each mode
   long smallPicture = 0;     // events with a picture smaller than 32 x 32
 };
@@ -82,7 +88,7 @@ class Harness {
   void check(const Event& e, const Effects& fx);
   void checkState();
   void checkFlags();
-  void checkPictures(const Effects& fx);
+  void checkPictures(const Event& e, const Effects& fx);
   [[noreturn]] void fail(const std::string& signature, const std::string& message) const;
 
   TBitmap& picture() const;
@@ -108,9 +114,16 @@ class Harness {
   // The snapshots the window should hold, oldest first: each a copy of what
   // the picture was at its push.
   std::deque<std::unique_ptr<TBitmap>> shadow_;
-  // The picture before "vlož" while a paste is in progress (null once a tool
-  // or an undo has taken over), and the picture when "Vyber oblast" ran.
+  // The picture under the outline while a paste is in progress (the picture
+  // before "vlož", or the one an undo in its middle restored), and the
+  // picture when "Vyber oblast" ran.
   std::unique_ptr<TBitmap> pasteRef_, selectionRef_;
+  // The picture under a line, ellipse or rectangle drag's preview (the
+  // picture at its press, or the one an undo in its middle restored), and
+  // the canvas's brush at the press, which the real figure is drawn with
+  // when no preview came before it.
+  std::unique_ptr<TBitmap> dragBase_;
+  TBrush dragBrush_;
 };
 
 // Whether the two bitmaps are equal: size, format, colour table, pixels.

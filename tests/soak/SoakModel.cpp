@@ -109,8 +109,6 @@ void Model::release(Mouse b, int x, int y, Effects& fx) {
   if (!anyHeld()) grab_ = Grab::None;
   if (g != Grab::Picture) return;
   const bool inside = x >= 0 && y >= 0 && x < pictureWidth && y < pictureHeight;
-  // A paste goes on through a left release outside the picture.
-  if (b == Mouse::Left && rezim == modes::kPaste && tazeni && !inside) return;
   bool clicks = false;
   if (b == Mouse::Left) {
     clicks = clickArmed_ && inside;
@@ -118,7 +116,7 @@ void Model::release(Mouse b, int x, int y, Effects& fx) {
   }
   // The click comes first; one that fails keeps the release from its handler.
   if (clicks && !click(fx)) return;
-  mouseUp(b, x, y);
+  mouseUp(b, x, y, fx);
 }
 
 // --- Pointer gestures ---------------------------------------------------------
@@ -130,8 +128,10 @@ void Model::mouseDown(Mouse b, int x, int y, int step, Effects& fx) {
   const bool tool = std::find(std::begin(kToolModes), std::end(kToolModes), rezim) != std::end(kToolModes);
   if (b == Mouse::Left && !tazeni && rezim != modes::kSelectionMade) {
     if (tool) push(step, fx);
+    if (rezim == modes::kLine || rezim == modes::kEllipse || rezim == modes::kRectangle) fx.figureDragStep = step;
     pocatek = posledni = {x, y};
     tazeni = true;
+    previewed_ = false;
   }
   const bool cancellable = rezim == modes::kSelectionMade || rezim == modes::kPaste;
   if (b == Mouse::Right && cancellable) zrusvyber(fx);
@@ -141,17 +141,36 @@ void Model::mouseMove(int x, int y) {
   statusX = "X=" + std::to_string(x);
   statusY = "Y=" + std::to_string(y);
   if (tazeni) {
+    if (figureShown()) previewed_ = true;
     drawAt(posledni.x, posledni.y);
     posledni = {x, y};
     drawAt(x, y);
   }
 }
 
-void Model::mouseUp(Mouse b, int x, int y) {
+// Only the click ends a paste.
+void Model::mouseUp(Mouse b, int x, int y, Effects& fx) {
+  if (rezim == modes::kPaste) return;
   if (tazeni && b == Mouse::Left) {
+    if (rezim == modes::kLine || rezim == modes::kEllipse || rezim == modes::kRectangle) {
+      fx.figureDrawn = true;
+      fx.figure = {rezim, pocatek, {x, y}, pen, barvapera, previewed_};
+    }
     tazeni = false;
     posledni = {x, y};
     drawAt(x, y);
+  }
+}
+
+bool Model::figureShown() const {
+  if (!tazeni) return false;
+  switch (rezim) {
+    case modes::kLine:
+    case modes::kEllipse:
+    case modes::kRectangle:
+    case modes::kSelecting:
+    case modes::kPaste: return true;
+    default: return false;
   }
 }
 
@@ -177,7 +196,10 @@ void Model::push(int step, Effects& fx) {
 void Model::undo(Effects& fx) {
   if (pocetzaloh > 0 && rezim != modes::kSelectionMade) {
     fx.undone = true;
-    if (rezim == modes::kPaste) fx.pasteAbandoned = true;
+    if (figureShown()) {
+      fx.undoneUnderFigure = true;
+      previewed_ = true;
+    }
     --pocetzaloh;
   }
   if (pocetzaloh == 0) {
@@ -189,7 +211,11 @@ void Model::undo(Effects& fx) {
 // --- Tool commands and command layouts ------------------------------------------
 
 void Model::tool(int t, Effects& fx) {
-  if (rezim == modes::kPaste) fx.pasteAbandoned = true;
+  if (rezim == modes::kPaste) {
+    zrusvyber(fx);
+  } else if (tazeni) {
+    return;
+  }
   uncheckTools();
   checked[t] = true;
   rezim = kToolModes[t];
@@ -280,7 +306,8 @@ bool Model::readClipboard(Effects& fx) {
 }
 
 void Model::vloz(Effects& fx) {
-  if (rezim == modes::kPaste || (tazeni && held(Mouse::Left))) return;
+  if (rezim == modes::kPaste) return;
+  if (figureShown()) fx.figureEnded = true;
   uncheckTools();
   rezim = modes::kPaste;
   set(Cmd::menukresli, false);
@@ -313,6 +340,10 @@ bool Model::click(Effects& fx) {
 // --- Commands -------------------------------------------------------------------------
 
 void Model::runItem(int index, Effects& fx) {
+  if (tazeni) {
+    fx.interruptedItem = index;
+    fx.interruptedMode = rezim;
+  }
   switch (index) {
     case 0:  // menuotevri, menuuloz: through open() and save(), which know the answer
     case 1:

@@ -8,11 +8,16 @@
 // It is written from the rules of the commands, not from the window's code.
 // Where the rules leave the handling to the program, it follows the choices
 // this program made:
-// - "Vyber oblast" typed while the left button is held in another tool's
-//   drag is ignored; during a paste it takes the outline away and selects;
-// - "vlož" while the left button is held in a gesture is ignored;
-// - a left release outside the picture during a paste is not a release: the
-//   paste goes on;
+// - "Vyber oblast" typed in the middle of another tool's drag is ignored;
+//   during a paste it takes the outline away and selects;
+// - "vlož" in the middle of a drag takes the drag's preview away and the
+//   gesture over;
+// - a tool command during a paste ends the paste as "Zruš výběr" does; in
+//   the middle of a drag it does nothing;
+// - an undo during a drag or a paste puts the figure back over the restored
+//   picture: the gesture goes on;
+// - a left release that places nothing during a paste (outside the
+//   picture, or ending a double click) is not a release: the paste goes on;
 // - a clipboard that cannot be read at "vlož" ends in the idle command layout;
 //   one that cannot be read at the placing click ends the gesture.
 #pragma once
@@ -77,7 +82,27 @@ struct Effects {
   bool pastePlaced = false;        // the placing click ran
   bool pasteDrawn = false;         // ... and drew the clipboard's picture
   TPoint placedAt;                 // ... with its corner there
-  bool pasteAbandoned = false;     // a tool or an undo took over during a paste
+  // An undo came while the gesture had its figure on the picture (a
+  // preview, the paste outline): the restored picture is what the gesture
+  // now runs over.
+  bool undoneUnderFigure = false;
+  // The press of this step (an index into the steps) began a line, ellipse
+  // or rectangle drag; -1 for none.
+  int figureDragStep = -1;
+  bool figureEnded = false;        // "vlož" ended such a drag, its preview taken away
+  // The release of such a drag drew its real figure.
+  struct Figure {
+    int mode = 0;
+    TPoint from, to;
+    int pen = 0;
+    TColor colour = clBlack;
+    bool previewed = false;  // a preview was drawn in the drag: the brush is clear
+  };
+  bool figureDrawn = false;
+  Figure figure;
+  // A command (an index into kMenuItems) whose handler ran in the middle of
+  // a gesture, and the gesture's mode; -1 for none.
+  int interruptedItem = -1, interruptedMode = 0;
   bool opened = false;
   bool saved = false;
   int fileDialogs = 0;
@@ -146,7 +171,9 @@ class Model {
   // The editor's handlers and routines.
   void mouseDown(Mouse b, int x, int y, int step, Effects& fx);
   void mouseMove(int x, int y);
-  void mouseUp(Mouse b, int x, int y);
+  void mouseUp(Mouse b, int x, int y, Effects& fx);
+  // Whether the gesture has an inverted figure on the picture.
+  bool figureShown() const;
   bool click(Effects& fx);
   void drawAt(int x, int y);  // what kresli changes of the state
   void push(int step, Effects& fx);
@@ -166,6 +193,7 @@ class Model {
   bool held_[3] = {false, false, false};
   Grab grab_ = Grab::None;
   bool clickArmed_ = false;
+  bool previewed_ = false;  // since the gesture began
 };
 
 }  // namespace soak

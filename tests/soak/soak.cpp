@@ -133,6 +133,18 @@ void printTally(const Tally& t, const std::string& source) {
                 modes::kSelecting, modes::kSelectionMade, modes::kPaste, modes::kIdle})
     std::cout << ' ' << m << ':' << t.byMode[m];
   std::cout << "; with a picture under 32 x 32: " << t.smallPicture << std::endl;
+  std::cout << "soak: " << t.figures << " line, ellipse and rectangle drags checked, " << t.dragsTakenOver
+            << " taken over by a paste" << std::endl;
+  std::cout << "soak: commands during a gesture, by its mode: Zpět, Vyber oblast, Kopíruj, vlož, Zruš výběr, a tool"
+            << std::endl;
+  for (int m : {modes::kLine, modes::kEllipse, modes::kRectangle, modes::kFill, modes::kPencil, modes::kEraser,
+                modes::kSelecting, modes::kPaste, modes::kIdle}) {
+    long tools = 0;
+    for (int item = 8; item <= 13; ++item) tools += t.interrupted[m][item];
+    std::cout << "  mode " << m << ':';
+    for (int item = 3; item <= 7; ++item) std::cout << ' ' << t.interrupted[m][item];
+    std::cout << ' ' << tools << std::endl;
+  }
 }
 
 // --- The run itself (child process) ------------------------------------------

@@ -529,23 +529,27 @@ TEST_F(ClipboardTest, PasteReleasedOutsideThePictureGoesOn) {
   EXPECT_EQ(w->rezim, modes::kIdle);
 }
 
-// Shift+Ins in the middle of another tool's drag is ignored: the drag ends
-// as it would have, and nothing is pasted.
-TEST_F(ClipboardTest, PasteKeyDuringAnotherToolsDragIsIgnored) {
+// Shift+Ins in the middle of another tool's drag takes the gesture over:
+// the drag's preview goes, the outline comes where the drag had got to, and
+// the release of the held button places the picture.
+TEST_F(ClipboardTest, PasteKeyDuringAnotherToolsDragTakesItOver) {
   desktop().setImage(clipImage(30, 20));
   w->menuobdelnikClick();
   press(10, 10);
   move(40, 30);
   key(Qt::Key_Insert, Qt::ShiftModifier);
+  EXPECT_EQ(w->rezim, modes::kPaste);
+  EXPECT_TRUE(w->tazeni);
+  EXPECT_EQ(w->posledni, (TPoint{40, 30}));
+  const auto white = whiteBitmap(809, 529);
+  EXPECT_TRUE(edgeShown(picture(), *white, 40, 30, 30));
+  EXPECT_FALSE(edgeShown(picture(), *white, 10, 10, 30));
   move(60, 40);
   release(60, 40);
-  EXPECT_EQ(w->rezim, modes::kRectangle);
+  EXPECT_EQ(w->rezim, modes::kIdle);
   EXPECT_FALSE(w->tazeni);
-  EXPECT_EQ(w->pocetzaloh, 1);
-  auto want = whiteBitmap(809, 529);
-  want->Canvas().Brush.SetStyle(bsClear);
-  want->Canvas().Rectangle(10, 10, 60, 40);
-  EXPECT_TRUE(samePixels(picture(), *want));
+  EXPECT_EQ(w->pocetzaloh, 2);
+  EXPECT_TRUE(samePixels(picture(), *withImageAt(*white, clipImage(30, 20), 60, 40)));
 }
 
 // "Vyber oblast" during a paste drops the paste's outline before the

@@ -12,13 +12,12 @@
 
 #include "WindowFixture.h"
 
-// A tool chosen during a paste takes over the paste's gesture, which no
-// button holds; on a picture too small to be clicked on nothing but the
-// paste command can end it, and until it ends neither "Otevřít" nor "Ulož"
-// acts. So the paste command goes ahead then: with a picture on the
-// clipboard it starts a paste that "Zruš výběr" drops; with none, or one
-// that cannot be read, it ends in idle mode at once.
-TEST_F(WindowTest, PasteCommandEndsAGestureThatNoButtonHolds) {
+// On a picture too small to be clicked on, a paste can be ended only by a
+// command: a tool chosen during it ends it, leaving no gesture behind, and
+// the paste command then works as ever: with a picture on the clipboard it
+// starts a paste that "Zruš výběr" drops; with none, or one that cannot be
+// read, it ends in idle mode at once.
+TEST_F(WindowTest, ToolDuringAPasteOnAnEmptyPictureLeavesNoGesture) {
   QImage red(10, 10, QImage::Format_RGB32);
   red.fill(Qt::red);
   struct Case {
@@ -46,7 +45,8 @@ TEST_F(WindowTest, PasteCommandEndsAGestureThatNoButtonHolds) {
     w->menuvloz->trigger();
     w->tlbusecka->click();
     ASSERT_EQ(w->rezim, modes::kLine);
-    ASSERT_TRUE(w->tazeni);
+    ASSERT_FALSE(w->tazeni);
+    ASSERT_TRUE(w->menukresli->menuAction()->isEnabled());
 
     c.offer();
     key(Qt::Key_Insert, Qt::ShiftModifier);

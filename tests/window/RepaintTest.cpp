@@ -31,46 +31,6 @@
 
 namespace {
 
-// The surface's pixels as the window's backing store holds them, compared
-// with the picture over the part of the surface the window shows.
-// Repaints wait for the screen's next frame: the frame is let come now.
-void paintWaiting(QWidget& window) {
-  QApplication::processEvents();
-  letFrameCome(&window);
-  QApplication::processEvents();
-  QApplication::processEvents();
-}
-
-::testing::AssertionResult showsPicture(Tfrmpikolor& w) {
-  paintWaiting(w);
-  const QImage shown = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-  const TBitmap& picture = w.imgkresleni->Bitmap();
-  // Controls made after the surface (the status bar) or raised above it
-  // (the tool bar) cover parts of it.
-  QRegion visible = w.imgkresleni->visibleRegion() & QRect(0, 0, picture.Width(), picture.Height());
-  const QObjectList& siblings = w.imgkresleni->parentWidget()->children();
-  for (qsizetype i = siblings.indexOf(w.imgkresleni) + 1; i < siblings.size(); ++i) {
-    const auto* above = qobject_cast<const QWidget*>(siblings[i]);
-    if (above && above->isVisible()) visible -= above->geometry().translated(-w.imgkresleni->pos());
-  }
-  if (shown.isNull()) return ::testing::AssertionFailure() << "no backing store to read";
-  const QPoint origin = w.imgkresleni->mapTo(&w, QPoint(0, 0));
-  for (const QRect& r : visible) {
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-      const auto* line = reinterpret_cast<const QRgb*>(shown.constScanLine(origin.y() + y));
-      for (int x = r.left(); x <= r.right(); ++x) {
-        const QRgb s = line[origin.x() + x];
-        const TColor want = picture.PixelColor(x, y);
-        if (rgbColor(qRed(s), qGreen(s), qBlue(s)) != want) {
-          return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") shows " << std::hex
-                                               << (s & 0xFFFFFF) << ", the picture has colour " << want;
-        }
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // A picture whose neighbouring pixels differ, so a tile shown shifted shows.
 std::string savedPattern(const QTemporaryDir& dir, const char* name, int width, int height, int bpp) {
   TBitmap b(width, height, bpp);

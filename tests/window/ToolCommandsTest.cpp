@@ -93,17 +93,6 @@ TEST_F(WindowTest, ChoosingTheActiveToolAgainKeepsIt) {
   EXPECT_EQ(w->rezim, modes::kEllipse);
 }
 
-// A tool command looks neither at the mode nor at a gesture in progress.
-TEST_F(WindowTest, ToolCommandDuringADragSwitchesTheToolAtOnce) {
-  w->menuobdelnikClick();
-  press(10, 10);
-  move(30, 20);
-  w->tlbusecka->click();
-  EXPECT_TRUE(w->tazeni);
-  EXPECT_EQ(w->rezim, modes::kLine);
-  EXPECT_EQ(checkedItems(*w), "line");
-}
-
 TEST_F(WindowTest, SelectionLayoutAndBackToIdle) {
   w->menuelipsaClick();
   w->odznacnastroje();

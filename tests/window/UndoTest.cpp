@@ -145,31 +145,24 @@ TEST_F(WindowTest, UndoKeepsToolColoursWidthAndCanvasState) {
   EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
 }
 
-// Undo in the middle of a line drag restores the picture under the preview;
-// the next move inverts the old preview once more where it no longer is, so
-// it stays as an inverted dashed line beside the real one.
-TEST_F(WindowTest, UndoDuringADragLeavesTheOldPreviewInverted) {
+// Undo in the middle of a line drag restores the picture from before the
+// drag, with the preview drawn again over it for the next move to take
+// away: the drag goes on, and only the real line stays.
+TEST_F(WindowTest, UndoDuringADragGoesOnOverTheRestoredPicture) {
   w->menuuseckaClick();
-  press(10, 10);
-  move(50, 10);
+  press(100, 100);
+  move(300, 150);
+  const auto previewed = copyOf(picture());
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(w->tazeni);
   EXPECT_EQ(w->pocetzaloh, 0);
-  EXPECT_TRUE(samePixels(picture(), *whiteBitmap(809, 529)));
-  move(50, 30);
-  release(50, 30);
+  EXPECT_TRUE(samePixels(picture(), *previewed));
+  move(200, 250);
+  release(200, 250);
 
   auto expected = whiteBitmap(809, 529);
-  TCanvas& c = expected->Canvas();
-  c.Brush.SetStyle(bsClear);
-  c.Pen.Mode = pmNotXor;
-  c.Pen.Style = psDash;
-  c.MoveTo(10, 10);
-  c.LineTo(50, 10);
-  c.Pen.Mode = pmCopy;
-  c.Pen.Style = psSolid;
-  c.MoveTo(10, 10);
-  c.LineTo(50, 30);
+  expected->Canvas().MoveTo(100, 100);
+  expected->Canvas().LineTo(200, 250);
   EXPECT_TRUE(samePixels(picture(), *expected));
 }
 

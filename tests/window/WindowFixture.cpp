@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -96,4 +98,41 @@ std::unique_ptr<TBitmap> copyOf(const TBitmap& b) {
   auto c = std::make_unique<TBitmap>();
   c->Assign(b);
   return c;
+}
+
+void paintWaiting(QWidget& window) {
+  QApplication::processEvents();
+  letFrameCome(&window);
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+::testing::AssertionResult showsPicture(Tfrmpikolor& w) {
+  paintWaiting(w);
+  const QImage shown = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const TBitmap& picture = w.imgkresleni->Bitmap();
+  // Controls made after the surface (the status bar) or raised above it
+  // (the tool bar) cover parts of it.
+  QRegion visible = w.imgkresleni->visibleRegion() & QRect(0, 0, picture.Width(), picture.Height());
+  const QObjectList& siblings = w.imgkresleni->parentWidget()->children();
+  for (qsizetype i = siblings.indexOf(w.imgkresleni) + 1; i < siblings.size(); ++i) {
+    const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+    if (above && above->isVisible()) visible -= above->geometry().translated(-w.imgkresleni->pos());
+  }
+  if (shown.isNull()) return ::testing::AssertionFailure() << "no backing store to read";
+  const QPoint origin = w.imgkresleni->mapTo(&w, QPoint(0, 0));
+  for (const QRect& r : visible) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(shown.constScanLine(origin.y() + y));
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QRgb s = line[origin.x() + x];
+        const TColor want = picture.PixelColor(x, y);
+        if (rgbColor(qRed(s), qGreen(s), qBlue(s)) != want) {
+          return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") shows " << std::hex
+                                               << (s & 0xFFFFFF) << ", the picture has colour " << want;
+        }
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
 }

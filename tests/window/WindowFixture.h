@@ -63,3 +63,9 @@ std::unique_ptr<TBitmap> whiteBitmap(int width, int height);
 ::testing::AssertionResult samePixels(const TBitmap& a, const TBitmap& b);
 // A bitmap holding a copy of b's current content.
 std::unique_ptr<TBitmap> copyOf(const TBitmap& b);
+// Lets the repaints that wait for the window's next frame be painted.
+void paintWaiting(QWidget& window);
+// Whether the surface's pixels as the window's backing store holds them (the
+// offscreen platform keeps it as an image) equal the picture's, over the
+// part of the surface the window shows.
+::testing::AssertionResult showsPicture(Tfrmpikolor& w);

@@ -1,0 +1,317 @@
+// Commands that come in the middle of a drag or a paste: whatever arrives,
+// no preview, marquee or outline is left behind on the picture or on the
+// screen. Each case runs a gesture with a command in its middle on a fresh
+// window and the same gesture as it reads without the command's previews (or
+// with the command where it belongs) on another, and compares the two
+// pictures pixel for pixel; the screen must show the picture.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QToolButton>
+#include <QTest>
+#include <functional>
+#include <string>
+
+#include "ClipboardTestSupport.h"
+#include "WindowFixture.h"
+
+namespace {
+constexpr TColor kRed = rgbColor(255, 0, 0);
+const QPoint kA(100, 100), kB(300, 150), kC(200, 250);
+
+enum class Gesture { Line, Ellipse, Rectangle, Pencil, Eraser, Fill, Idle, Selection, Paste };
+enum class Command { Undo, ToolButton, ToolItem, Select, PasteKey, Cancel, RightPress, MiddlePress, MenuOpened };
+
+const char* name(Gesture g) {
+  static const char* const names[] = {"line", "ellipse", "rectangle", "pencil", "eraser",
+                                      "fill", "no tool", "selection", "paste"};
+  return names[static_cast<int>(g)];
+}
+
+const char* name(Command c) {
+  static const char* const names[] = {"Zpět", "a tool button", "a tool menu item", "Vyber oblast", "vlož",
+                                      "Zruš výběr", "a right press", "a middle press", "a menu opened"};
+  return names[static_cast<int>(c)];
+}
+
+bool isDrag(Gesture g) { return g != Gesture::Paste; }
+bool drawsForReal(Gesture g) { return g == Gesture::Pencil || g == Gesture::Eraser || g == Gesture::Fill; }
+}  // namespace
+
+class Interruptions : public WindowTest {
+ protected:
+  using Steps = std::function<void()>;
+
+  // The picture every case starts on: a stroke (one undo step, so that an
+  // undo has something to restore) and a frame around kB, so that fills at
+  // kA and kB fill different areas.
+  void startPicture() {
+    QGuiApplication::clipboard()->setImage(clipImage(30, 20));
+    w->tlbtuzka->click();
+    drag({{50, 400}, {150, 420}});
+    w->tlbobdelnik->click();
+    drag({{250, 120}, {350, 180}});
+    w->barvapera = kRed;
+    // A paste begun and dropped leaves no tool chosen.
+    w->tlbvloz->click();
+    w->tlbzrusvyber->click();
+  }
+
+  void chooseTool(Gesture g) {
+    switch (g) {
+      case Gesture::Line: w->tlbusecka->click(); break;
+      case Gesture::Ellipse: w->tlbelipsa->click(); break;
+      case Gesture::Rectangle: w->tlbobdelnik->click(); break;
+      case Gesture::Pencil: w->tlbtuzka->click(); break;
+      case Gesture::Eraser: w->tlbguma->click(); break;
+      case Gesture::Fill: w->tlbvypln->click(); break;
+      case Gesture::Idle: break;
+      case Gesture::Selection: w->tlbvyber->click(); break;
+      case Gesture::Paste: w->tlbvloz->click(); break;
+    }
+  }
+
+  // The gesture up to kB: a drag pressed at kA, or a paste's outline moved.
+  void begin(Gesture g) {
+    chooseTool(g);
+    if (isDrag(g)) press(kA.x(), kA.y());
+    move(kB.x(), kB.y());
+  }
+
+  // On to kC and the end: the release of the drag, or the click that places
+  // the paste.
+  void finish(Gesture g) {
+    move(kC.x(), kC.y());
+    if (!isDrag(g)) press(kC.x(), kC.y());
+    release(kC.x(), kC.y());
+  }
+
+  void interrupt(Gesture g, Command c) {
+    switch (c) {
+      case Command::Undo: key(Qt::Key_Z, Qt::ControlModifier); break;
+      case Command::ToolButton:
+        (g == Gesture::Rectangle ? w->tlbusecka : w->tlbobdelnik)->click();
+        break;
+      case Command::ToolItem: (g == Gesture::Ellipse ? w->menuusecka : w->menuelipsa)->trigger(); break;
+      case Command::Select: key(Qt::Key_V, Qt::ControlModifier); break;
+      case Command::PasteKey: key(Qt::Key_Insert, Qt::ShiftModifier); break;
+      case Command::Cancel: key(Qt::Key_Delete); break;
+      case Command::RightPress:
+        press(kB.x(), kB.y(), Qt::RightButton);
+        release(kB.x(), kB.y(), Qt::RightButton);
+        break;
+      case Command::MiddlePress:
+        press(kB.x(), kB.y(), Qt::MiddleButton);
+        release(kB.x(), kB.y(), Qt::MiddleButton);
+        break;
+      case Command::MenuOpened:
+        // A menu takes the pointer from the surface while it is open.
+        w->menuupravy->popup(w->mapToGlobal(QPoint(10, 10)));
+        QApplication::processEvents();
+        w->menuupravy->close();
+        QApplication::processEvents();
+        break;
+    }
+  }
+
+  // What the gesture with the command in its middle must come to, as steps
+  // that show no preview of it: the gesture as if the command had not come,
+  // unless the command carries something out there.
+  Steps expected(Gesture g, Command c) {
+    const Steps uninterrupted = [this, g] {
+      begin(g);
+      finish(g);
+    };
+    switch (c) {
+      case Command::Undo:
+        if (g == Gesture::Selection) return uninterrupted;  // disabled in selection mode
+        if (g == Gesture::Paste || g == Gesture::Idle) {
+          // The step undone is the start picture's last.
+          return [this, g] {
+            key(Qt::Key_Z, Qt::ControlModifier);
+            begin(g);
+            finish(g);
+          };
+        }
+        if (drawsForReal(g)) {
+          // The drag goes on over the picture from before it, from kB.
+          return [this, g] {
+            chooseTool(g);
+            press(kB.x(), kB.y());
+            finish(g);
+          };
+        }
+        return uninterrupted;  // the figure drags redraw nothing before kB
+      case Command::ToolButton:
+        if (g != Gesture::Paste) return uninterrupted;
+        // The tool takes over from the paste, its outline taken away: the
+        // click at kC is the new tool's.
+        return [this, g, c] {
+          interrupt(g, c);
+          press(kC.x(), kC.y());
+          release(kC.x(), kC.y());
+        };
+      case Command::Select:
+      case Command::Cancel:
+      case Command::RightPress:
+        // A paste ends without placing anything; the selection that
+        // follows one is dropped at the end.
+        if (g != Gesture::Paste) return uninterrupted;
+        return [] {};
+      case Command::PasteKey:
+        if (g == Gesture::Selection || g == Gesture::Paste) return uninterrupted;
+        // The drag ends at kB, what it drew for real stays, and the paste
+        // takes its place: the release at kC places the picture there.
+        return [this, g] {
+          if (drawsForReal(g)) {
+            chooseTool(g);
+            press(kA.x(), kA.y());
+            move(kB.x(), kB.y());
+            release(kB.x(), kB.y());
+          }
+          w->tlbvloz->click();
+          move(kC.x(), kC.y());
+          press(kC.x(), kC.y());
+          release(kC.x(), kC.y());
+        };
+      case Command::ToolItem:
+      case Command::MiddlePress:
+      case Command::MenuOpened: return uninterrupted;
+    }
+    return uninterrupted;
+  }
+
+  // Runs the steps on a fresh window from the start picture; a standing
+  // selection is dropped at the end, so that no marquee is part of the
+  // comparison.
+  struct Outcome {
+    std::unique_ptr<TBitmap> picture;
+    int rezim;
+  };
+  Outcome run(const Steps& steps) {
+    restart();
+    startPicture();
+    steps();
+    if (w->rezim == modes::kSelectionMade) key(Qt::Key_Delete);
+    return {copyOf(picture()), w->rezim};
+  }
+};
+
+TEST_F(Interruptions, NoFigureOfTheGestureIsLeftBehind) {
+  const Gesture gestures[] = {Gesture::Line, Gesture::Ellipse, Gesture::Rectangle,
+                              Gesture::Pencil, Gesture::Eraser, Gesture::Fill,
+                              Gesture::Idle, Gesture::Selection, Gesture::Paste};
+  const Command commands[] = {Command::Undo,     Command::ToolButton, Command::ToolItem,
+                              Command::Select,   Command::PasteKey,   Command::Cancel,
+                              Command::RightPress, Command::MiddlePress, Command::MenuOpened};
+  for (Gesture g : gestures) {
+    for (Command c : commands) {
+      SCOPED_TRACE(std::string(name(c)) + " during a " + name(g));
+      const auto want = run(expected(g, c));
+      const auto got = run([&] {
+        begin(g);
+        interrupt(g, c);
+        finish(g);
+      });
+      EXPECT_TRUE(samePixels(*got.picture, *want.picture));
+      EXPECT_EQ(got.rezim, want.rezim);
+      EXPECT_FALSE(w->tazeni);
+      EXPECT_TRUE(showsPicture(*w));
+      EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    }
+  }
+}
+
+// An outline taken away by Del wherever it was when an undo or a tool came,
+// as the paste's cases were seen.
+TEST_F(Interruptions, PasteOutlineGoesWithTheCancelAfterAnUndoOrATool) {
+  for (bool viaTool : {false, true}) {
+    SCOPED_TRACE(viaTool ? "a tool" : "an undo");
+    restart();
+    QGuiApplication::clipboard()->setImage(clipImage(30, 20));
+    w->tlbusecka->click();
+    drag({{10, 10}, {60, 40}});
+    const auto drawn = copyOf(picture());
+    w->tlbvloz->click();
+    move(100, 100);
+    if (viaTool) {
+      w->tlbusecka->click();
+      EXPECT_EQ(w->rezim, modes::kLine);
+      EXPECT_TRUE(w->menuusecka->isChecked());
+      EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
+    } else {
+      key(Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(w->rezim, modes::kPaste);
+    }
+    move(150, 120);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(samePixels(picture(), viaTool ? *drawn : *whiteBitmap(809, 529)));
+    EXPECT_TRUE(showsPicture(*w));
+  }
+}
+
+// A tool command in the middle of a drag waits for it to end: the mode and
+// the check marks stay, also when it comes as a menu item, which checks
+// itself as it is triggered.
+TEST_F(Interruptions, ToolCommandDuringADragChangesNothing) {
+  w->tlbobdelnik->click();
+  press(10, 10);
+  move(30, 20);
+  w->tlbusecka->click();
+  w->menuelipsa->trigger();
+  w->menuobdelnik->trigger();
+  EXPECT_TRUE(w->tazeni);
+  EXPECT_EQ(w->rezim, modes::kRectangle);
+  EXPECT_FALSE(w->menuusecka->isChecked());
+  EXPECT_FALSE(w->menuelipsa->isChecked());
+  EXPECT_TRUE(w->menuobdelnik->isChecked());
+  release(30, 20);
+  w->tlbusecka->click();
+  EXPECT_EQ(w->rezim, modes::kLine);
+}
+
+// A release that places nothing during a paste leaves it going on, the
+// outline still following the pointer and taken away by a cancel: outside
+// the picture, and after the second press of a double click, which clicks
+// nothing.
+TEST_F(Interruptions, AReleaseThatPlacesNothingLeavesThePasteGoingOn) {
+  for (bool outside : {true, false}) {
+    SCOPED_TRACE(outside ? "outside the picture" : "a double click's second press");
+    restart();
+    const auto before = copyOf(picture());
+    QGuiApplication::clipboard()->setImage(clipImage(30, 20));
+    if (outside) {
+      w->tlbvloz->click();
+      move(100, 100);
+      press(100, 100);
+      move(-10, 100);
+      release(-10, 100);
+    } else {
+      // Two clicks at one time stamp, the paste begun between them: the
+      // second press is a double click's.
+      const QPointF local(w->imgkresleni->mapTo(w.get(), QPoint(100, 100)));
+      const ulong at = ++QTest::lastMouseTimestamp;
+      const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        qt_handleMouseEvent(w->windowHandle(), local, w->mapToGlobal(local), held, Qt::LeftButton, type,
+                            Qt::NoModifier, at);
+        QApplication::processEvents();
+      };
+      send(QEvent::MouseButtonPress, Qt::LeftButton);
+      send(QEvent::MouseButtonRelease, Qt::NoButton);
+      w->tlbvloz->click();
+      send(QEvent::MouseButtonPress, Qt::LeftButton);
+      send(QEvent::MouseButtonRelease, Qt::NoButton);
+      QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+    }
+    EXPECT_EQ(w->rezim, modes::kPaste);
+    EXPECT_TRUE(w->tazeni);
+    move(200, 200);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(w->rezim, modes::kIdle);
+    EXPECT_TRUE(samePixels(picture(), *before));
+    EXPECT_TRUE(showsPicture(*w));
+  }
+}
