@@ -3,12 +3,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -51,6 +54,33 @@ QString namedFile(const QFileDialog& dialog, const QString& typed) {
   return path;
 }
 
+// The kinds and icons of the listed files, by their names alone. Qt's own
+// provider reads a file whose name does not tell its kind, and a file of
+// /proc or /sys may never end: the kernel's log blocks its reader until
+// the kernel writes, and with it the dialog. The list asks for them from
+// its own thread too; a mime database is made for each call.
+class NameOnlyIcons : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override {
+    // Folders, and pipes and devices by their kind, which a look at the
+    // file's status tells.
+    if (!info.isFile()) return QFileIconProvider::icon(info);
+    const QMimeType mime = byName(info);
+    return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), icon(File)));
+  }
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QMimeType mime = byName(info);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+
+ private:
+  static QMimeType byName(const QFileInfo& info) {
+    return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+  }
+};
+
 // Size, type and date as wide as what they show, the names the rest of the
 // list's width: Qt's own widths are fixed guesses that cut a size such as
 // "17.5 KiB" and a type such as "Windows BMP image".
@@ -84,7 +114,10 @@ QStringList TPictureDialog::Filters() {
 void TPictureDialog::setExecuteHook(std::function<void(QFileDialog&)> hook) { executeHook() = std::move(hook); }
 
 bool TPictureDialog::Execute() {
+  // Made first, so that it outlives the dialog's list.
+  NameOnlyIcons icons;
   QFileDialog dialog(owner_);
+  dialog.setIconProvider(&icons);
   // Qt's own widgets rather than the desktop's dialog: only they take a
   // pane of ours.
   dialog.setOption(QFileDialog::DontUseNativeDialog);

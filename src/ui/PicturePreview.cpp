@@ -1,5 +1,8 @@
 #include "ui/PicturePreview.h"
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +79,27 @@ QImage reduced(const QImage& image, QSize size) {
     from = image.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   }
   return from.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The kernel's own file systems show their files as regular files, empty or
+// of a page, and some never end: the kernel's log blocks its reader until
+// the kernel writes. None of them holds a picture.
+bool onKernelFileSystem(const QString& path) {
+  struct statfs fs {};
+  if (::statfs(QFile::encodeName(path).constData(), &fs) != 0) return true;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC: return true;
+    default: return false;
+  }
 }
 
 // The pixel count a BMP file declares in its header, before anything else of
@@ -262,7 +286,8 @@ QRect previewPlacement(QSize picture, QSize room) {
 PreviewPicture loadPreview(const QString& path, QSize limit) {
   try {
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kPreviewMaxFileBytes) return {};
+    // Only regular files: a pipe or a device would block the reader.
+    if (!info.isFile() || info.size() > kPreviewMaxFileBytes || onKernelFileSystem(path)) return {};
     if (info.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
       QFile file(path);
       if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};

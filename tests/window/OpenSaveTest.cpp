@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -22,10 +24,18 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 #include "WindowFixture.h"
 #include "picture/BmpWriter.h"
@@ -806,10 +816,13 @@ TEST(PreviewLoad, RefusesWhatIsTooLargeAndWhatDoesNotLoad) {
   EXPECT_EQ(big.image.size(), QSize(100, 80));
   for (const QPoint p : {QPoint(0, 0), QPoint(49, 79)}) EXPECT_EQ(big.image.pixelColor(p), QColor(255, 0, 0));
   for (const QPoint p : {QPoint(50, 0), QPoint(99, 79)}) EXPECT_EQ(big.image.pixelColor(p), QColor(0, 0, 255));
-  for (const char* n : {"text.bmp", "empty.bmp", "dir.bmp", "missing.bmp", "ok"}) {
-    const PreviewPicture none = loadPreview(name(n), screen);
-    EXPECT_TRUE(none.image.isNull()) << n;
-    EXPECT_TRUE(none.size.isEmpty()) << n;
+  // A pipe is not opened: that would wait for another program to write.
+  ASSERT_EQ(::mkfifo(name("pipe.bmp").toLocal8Bit().constData(), 0600), 0);
+  for (const QString& n : {name("text.bmp"), name("empty.bmp"), name("dir.bmp"), name("missing.bmp"), name("ok"),
+                           name("pipe.bmp"), QStringLiteral("/proc/self/stat")}) {
+    const PreviewPicture none = loadPreview(n, screen);
+    EXPECT_TRUE(none.image.isNull()) << n.toStdString();
+    EXPECT_TRUE(none.size.isEmpty()) << n.toStdString();
   }
   // Colour tables come through.
   const QImage pal8 = loadPreview(PIKOLOR_TEST_DATA "/files/pal8.bmp", screen).image;
@@ -1056,4 +1069,118 @@ TEST_F(OpenSave, ListColumnsFitTheirContentsAtTheOpeningSize) {
     for (int c = 0; c < 4; ++c) EXPECT_GE(widths[c], needed[c]) << "column " << c << " of " << (save ? "save" : "open");
     EXPECT_LE(widths[0] + widths[1] + widths[2] + widths[3], viewport) << "no column reaches out of sight";
   }
+}
+
+// --- Folders with pipes and files that never end ------------------------------
+
+namespace {
+// Ends the test program with a message if the dialog it is given to watch has
+// not come and gone by the deadline: a dialog that blocks the main thread
+// can be caught only from another one.
+class HangWatch {
+ public:
+  HangWatch(std::string what, std::chrono::seconds deadline)
+      : thread_([this, what = std::move(what), deadline] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!done_cv_.wait_for(lock, deadline, [this] { return done_; })) {
+            std::fprintf(stderr, "%s did not come back within %lld s: the main thread is blocked\n", what.c_str(),
+                         static_cast<long long>(deadline.count()));
+            std::_Exit(1);
+          }
+        }) {}
+  ~HangWatch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    done_cv_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+}  // namespace
+
+// A pipe named like a picture beside a picture, and a picture whose name
+// says nothing of its kind: both dialogs come up and can be cancelled, the
+// list leaves the pipe out as it leaves out every pipe and device, the
+// kinds of files come from their names alone (reading a pipe would block
+// until another program writes to it), and the preview shows nothing for
+// the pipe.
+TEST_F(OpenSave, DialogsTellFilesByNameAndPreviewNoPipe) {
+  ASSERT_EQ(::mkfifo(path("x.bmp").toLocal8Bit().constData(), 0600), 0);
+  writePicture(path("picture"), *testPicture(8, 8));
+  writePicture(path("small.bmp"), *testPicture(30, 20));
+  const QMimeDatabase mimes;
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    QStringList names;
+    QString pictureType, bmpType;
+    bool pictureForSmall = false, noneForPipe = false;
+    answer([&](QFileDialog& d) {
+      d.setDirectory(folder->path());
+      names = listed(d, 1);
+      ASSERT_NE(d.iconProvider(), nullptr);
+      pictureType = d.iconProvider()->type(QFileInfo(path("picture")));
+      auto* model = d.findChild<QFileSystemModel*>();
+      bmpType = model->type(model->index(path("small.bmp")));
+      const Pane p = paneOf(d);
+      selectInList(d, path("small.bmp"));
+      pictureForSmall = showsPicture(p);
+      nameBox(d)->setText(QStringLiteral("x.bmp"));
+      noneForPipe = p.none->isVisibleTo(p.pane) && p.caption->text() == QStringLiteral("Picture:");
+      d.reject();
+    });
+    {
+      HangWatch watch(save ? "The save dialog" : "The open dialog", std::chrono::seconds(20));
+      save ? w->menuuloz->trigger() : w->menuotevri->trigger();
+    }
+    EXPECT_EQ(seen.shown, 1);
+    EXPECT_EQ(names, QStringList{"small.bmp"});
+    EXPECT_EQ(pictureType, mimes.mimeTypeForFile(path("picture"), QMimeDatabase::MatchExtension).comment());
+    EXPECT_NE(pictureType, mimes.mimeTypeForFile(path("picture"), QMimeDatabase::MatchContent).comment())
+        << "the kind of a file without an extension came from its contents";
+    EXPECT_EQ(bmpType, mimes.mimeTypeForFile(path("small.bmp")).comment());
+    EXPECT_TRUE(pictureForSmall);
+    EXPECT_TRUE(noneForPipe);
+  }
+  EXPECT_EQ(shown(errors), "");
+}
+
+// The files of /proc and /sys claim to be regular and empty, and some never
+// end: the kernel's log blocks a reader until the kernel writes to it. A
+// save refused there leaves the dialog to open there again; it must still
+// come up, list the folder and be cancelled.
+TEST_F(OpenSave, DialogsOpenInProcAfterASaveThereWasRefused) {
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    (save ? static_cast<TPictureDialog&>(*w->dlguloz) : *w->dlgotevri).SetFileName(QStringLiteral("/proc/x.bmp"));
+    QString folderShown;
+    bool none = false;
+    answer([&](QFileDialog& d) {
+      folderShown = d.directory().absolutePath();
+      auto* model = d.findChild<QFileSystemModel*>();
+      const QModelIndex root = model->index(QStringLiteral("/proc"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) > 0; }, 10000));
+      const Pane p = paneOf(d);
+      for (const char* file : {"kmsg", "self/stat", "cpuinfo"}) {
+        nameBox(d)->setText(QString::fromLatin1(file));
+        none = p.none->isVisibleTo(p.pane);
+        if (!none) break;
+      }
+      d.reject();
+    });
+    {
+      HangWatch watch(save ? "The save dialog" : "The open dialog", std::chrono::seconds(20));
+      save ? w->menuuloz->trigger() : w->menuotevri->trigger();
+    }
+    EXPECT_EQ(seen.shown, 1);
+    EXPECT_EQ(folderShown, QStringLiteral("/proc"));
+    EXPECT_TRUE(none);
+  }
+  EXPECT_EQ(shown(errors), "");
 }
