@@ -32,6 +32,7 @@
 #include "graphics/TCanvas.h"
 #include "ui/AccessKeys.h"
 #include "ui/Accessible.h"
+#include "ui/Clipboard.h"
 #include "ui/ErrorBox.h"
 #include "ui/PixelPictures.h"
 #include "ui/FrameClock.h"
@@ -143,6 +144,7 @@ Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   createMenus();
   createToolBar();
   createControls();
+  editor_ = std::make_unique<Editor>(*imgkresleni, Clipboard());
 
   // The designed window: the menu bar above the designed client area. From
   // here on the window itself sets its size limits by its state, and the
@@ -202,14 +204,10 @@ void Tfrmpikolor::createMenus() {
   menuzrusvyber = item(menuupravy, QStringLiteral("Zruš výběr"), QKeySequence(Qt::Key_Delete));
 
   menukresli = menuhlavni->addMenu(QStringLiteral("Kresli"));
-  menubod = item(menukresli, QStringLiteral("Bod"));
-  menuusecka = item(menukresli, QStringLiteral("Úsečku"));
-  menuelipsa = item(menukresli, QStringLiteral("Elipsa"));
-  menuobdelnik = item(menukresli, QStringLiteral("Obdélník"));
-  menuvypln = item(menukresli, QStringLiteral("Výplň"));
-  menuguma = item(menukresli, QStringLiteral("Guma"));
-  for (QAction* a : {menubod, menuusecka, menuelipsa, menuobdelnik, menuvypln, menuguma}) {
+  for (const ToolInfo& t : kTools) {
+    QAction* a = item(menukresli, QString::fromUtf8(t.caption));
     a->setCheckable(true);
+    toolItems[static_cast<std::size_t>(toolIndex(t.tool))] = a;
   }
 
   menunapoveda = menuhlavni->addMenu(QStringLiteral("Nápověda"));
@@ -239,24 +237,22 @@ void Tfrmpikolor::createMenus() {
     QCoreApplication::sendEvent(menusoubor, &esc);
   });
 
-  menuzpet->setEnabled(false);
-  menukopiruj->setEnabled(false);
+  wire(menusoubor, menuotevri, windowCommand(&Tfrmpikolor::menuotevriClick));
+  wire(menusoubor, menuuloz, windowCommand(&Tfrmpikolor::menuulozClick));
+  wire(menusoubor, menukonec, windowCommand(&Tfrmpikolor::menukonecClick));
+  wire(menuupravy, menuzpet, editorCommand(&Editor::menuzpetClick));
+  wire(menuupravy, menuvyber, editorCommand(&Editor::menuvyberClick));
+  wire(menuupravy, menukopiruj, editorCommand(&Editor::menukopirujClick));
+  wire(menuupravy, menuvloz, editorCommand(&Editor::menuvlozClick));
+  wire(menuupravy, menuzrusvyber, editorCommand(&Editor::tlbzrusvyberClick));
+  for (const ToolInfo& t : kTools) {
+    wire(menukresli, toolItems[static_cast<std::size_t>(toolIndex(t.tool))], editorCommand(t.handler));
+  }
+  wire(menunapoveda, menuoprogramu1, windowCommand(&Tfrmpikolor::menuoprogramu1Click));
 
-  wire(menusoubor, menuotevri, &Tfrmpikolor::menuotevriClick);
-  wire(menusoubor, menuuloz, &Tfrmpikolor::menuulozClick);
-  wire(menusoubor, menukonec, &Tfrmpikolor::menukonecClick);
-  wire(menuupravy, menuzpet, &Tfrmpikolor::menuzpetClick);
-  wire(menuupravy, menuvyber, &Tfrmpikolor::menuvyberClick);
-  wire(menuupravy, menukopiruj, &Tfrmpikolor::menukopirujClick);
-  wire(menuupravy, menuvloz, &Tfrmpikolor::menuvlozClick);
-  wire(menuupravy, menuzrusvyber, &Tfrmpikolor::tlbzrusvyberClick);
-  wire(menukresli, menubod, &Tfrmpikolor::menubodClick);
-  wire(menukresli, menuusecka, &Tfrmpikolor::menuuseckaClick);
-  wire(menukresli, menuelipsa, &Tfrmpikolor::menuelipsaClick);
-  wire(menukresli, menuobdelnik, &Tfrmpikolor::menuobdelnikClick);
-  wire(menukresli, menuvypln, &Tfrmpikolor::menuvyplnClick);
-  wire(menukresli, menuguma, &Tfrmpikolor::menugumaClick);
-  wire(menunapoveda, menuoprogramu1, &Tfrmpikolor::menuoprogramu1Click);
+  commandActions_ = {menusoubor->menuAction(), menuupravy->menuAction(), menukresli->menuAction(),
+                     menunapoveda->menuAction(), menuotevri, menuuloz, menukonec, menuzpet, menuvyber,
+                     menukopiruj, menuvloz, menuzrusvyber, menuoprogramu1};
 }
 
 void Tfrmpikolor::createToolBar() {
@@ -272,33 +268,60 @@ void Tfrmpikolor::createToolBar() {
   ToolBar1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   ToolBar1->setLineWidth(2);
 
-  tlbotevri = makeToolButton(ToolBar1, 0, 37, QStringLiteral("Otevři soubor"), imgltoolbar[0], true);
-  tlbuloz = makeToolButton(ToolBar1, 37, 41, QStringLiteral("Ulož soubor"), imgltoolbar[1], true);
-  tlbzpet = makeToolButton(ToolBar1, 78, 41, QStringLiteral("Zpět"), imgltoolbar[11], false);
-  tlbvyber = makeToolButton(ToolBar1, 119, 41, QStringLiteral("Vyber oblast pro kopírování"), imgltoolbar[10], true);
-  tlbvloz = makeToolButton(ToolBar1, 160, 41, QStringLiteral("Vlož ze schránky"), imgltoolbar[8], true);
-  tlbzrusvyber = makeToolButton(ToolBar1, 201, 41, QStringLiteral("Zruš výběr"), imgltoolbar[12], true);
-  tlbkopiruj = makeToolButton(ToolBar1, 242, 41, QStringLiteral("Kopíruj do schránky"), imgltoolbar[9], false);
-  tlbtuzka = makeToolButton(ToolBar1, 283, 41, QStringLiteral("Tužka"), imgltoolbar[2], true, menubod);
-  tlbusecka = makeToolButton(ToolBar1, 324, 41, QStringLiteral("Úsečka"), imgltoolbar[3], true, menuusecka);
-  tlbelipsa = makeToolButton(ToolBar1, 365, 41, QStringLiteral("Elipsa"), imgltoolbar[4], true, menuelipsa);
-  tlbobdelnik = makeToolButton(ToolBar1, 406, 41, QStringLiteral("Obdélník"), imgltoolbar[5], true, menuobdelnik);
-  tlbvypln = makeToolButton(ToolBar1, 447, 41, QStringLiteral("Výplň"), imgltoolbar[6], true, menuvypln);
-  tlbguma = makeToolButton(ToolBar1, 488, 41, QStringLiteral("Guma"), imgltoolbar[7], true, menuguma);
+  // The buttons side by side from the left, the first a little narrower.
+  int left = 0;
+  const auto button = [&](const QString& hint, int glyph, bool enabled, QAction* tool = nullptr) {
+    const int width = left == 0 ? 37 : 41;
+    QToolButton* b = makeToolButton(ToolBar1, left, width, hint, imgltoolbar[static_cast<std::size_t>(glyph)],
+                                    enabled, tool);
+    left += width;
+    return b;
+  };
+  tlbotevri = button(QStringLiteral("Otevři soubor"), 0, true);
+  tlbuloz = button(QStringLiteral("Ulož soubor"), 1, true);
+  tlbzpet = button(QStringLiteral("Zpět"), 11, false);
+  tlbvyber = button(QStringLiteral("Vyber oblast pro kopírování"), 10, true);
+  tlbvloz = button(QStringLiteral("Vlož ze schránky"), 8, true);
+  tlbzrusvyber = button(QStringLiteral("Zruš výběr"), 12, true);
+  tlbkopiruj = button(QStringLiteral("Kopíruj do schránky"), 9, false);
+  for (const ToolInfo& t : kTools) {
+    const auto i = static_cast<std::size_t>(toolIndex(t.tool));
+    toolButtons[i] = button(QString::fromUtf8(t.hint), t.glyph, true, toolItems[i]);
+    wire(toolButtons[i], editorCommand(t.handler));
+  }
+  // The given names of the tools' items and buttons.
+  static constexpr struct {
+    Tool tool;
+    QAction* Tfrmpikolor::*item;
+    QToolButton* Tfrmpikolor::*button;
+  } kGivenNames[] = {{Tool::Pencil, &Tfrmpikolor::menubod, &Tfrmpikolor::tlbtuzka},
+                     {Tool::Line, &Tfrmpikolor::menuusecka, &Tfrmpikolor::tlbusecka},
+                     {Tool::Ellipse, &Tfrmpikolor::menuelipsa, &Tfrmpikolor::tlbelipsa},
+                     {Tool::Rectangle, &Tfrmpikolor::menuobdelnik, &Tfrmpikolor::tlbobdelnik},
+                     {Tool::Fill, &Tfrmpikolor::menuvypln, &Tfrmpikolor::tlbvypln},
+                     {Tool::Eraser, &Tfrmpikolor::menuguma, &Tfrmpikolor::tlbguma}};
+  for (const auto& n : kGivenNames) {
+    const auto i = static_cast<std::size_t>(toolIndex(n.tool));
+    this->*n.item = toolItems[i];
+    this->*n.button = toolButtons[i];
+  }
 
-  wire(tlbotevri, &Tfrmpikolor::menuotevriClick);
-  wire(tlbuloz, &Tfrmpikolor::menuulozClick);
-  wire(tlbzpet, &Tfrmpikolor::menuzpetClick);
-  wire(tlbvyber, &Tfrmpikolor::menuvyberClick);
-  wire(tlbvloz, &Tfrmpikolor::menuvlozClick);
-  wire(tlbzrusvyber, &Tfrmpikolor::tlbzrusvyberClick);
-  wire(tlbkopiruj, &Tfrmpikolor::menukopirujClick);
-  wire(tlbtuzka, &Tfrmpikolor::menubodClick);
-  wire(tlbusecka, &Tfrmpikolor::menuuseckaClick);
-  wire(tlbelipsa, &Tfrmpikolor::menuelipsaClick);
-  wire(tlbobdelnik, &Tfrmpikolor::menuobdelnikClick);
-  wire(tlbvypln, &Tfrmpikolor::menuvyplnClick);
-  wire(tlbguma, &Tfrmpikolor::menugumaClick);
+  wire(tlbotevri, windowCommand(&Tfrmpikolor::menuotevriClick));
+  wire(tlbuloz, windowCommand(&Tfrmpikolor::menuulozClick));
+  wire(tlbzpet, editorCommand(&Editor::menuzpetClick));
+  wire(tlbvyber, editorCommand(&Editor::menuvyberClick));
+  wire(tlbvloz, editorCommand(&Editor::menuvlozClick));
+  wire(tlbzrusvyber, editorCommand(&Editor::tlbzrusvyberClick));
+  wire(tlbkopiruj, editorCommand(&Editor::menukopirujClick));
+
+  const auto at = [](Command c) { return static_cast<std::size_t>(c); };
+  commandButtons_[at(Command::tlbotevri)] = tlbotevri;
+  commandButtons_[at(Command::tlbuloz)] = tlbuloz;
+  commandButtons_[at(Command::tlbzpet)] = tlbzpet;
+  commandButtons_[at(Command::tlbvyber)] = tlbvyber;
+  commandButtons_[at(Command::tlbvloz)] = tlbvloz;
+  commandButtons_[at(Command::tlbzrusvyber)] = tlbzrusvyber;
+  commandButtons_[at(Command::tlbkopiruj)] = tlbkopiruj;
 }
 
 void Tfrmpikolor::createControls() {
@@ -318,6 +341,7 @@ void Tfrmpikolor::createControls() {
   // Its focus is shown as the style shows a focus the keyboard gave, which
   // it is in effect: nothing else ever takes the focus from it.
   tbpero->installEventFilter(this);
+  connect(tbpero, &QSlider::valueChanged, this, [this](int width) { editor().penWidth = width; });
 
   pnlvyberbarev = new QFrame(client);
   pnlvyberbarev->setGeometry(656, 8, 41, 41);
@@ -327,20 +351,38 @@ void Tfrmpikolor::createControls() {
   describeForAccessibility(pnlvyberbarev, QAccessible::Grouping, pnlvyberbarev->toolTip());
   // The pen swatch is made last so that it lies above the background swatch.
   pnlpozadi = makeSwatch(pnlvyberbarev, QRect(16, 16, 17, 17), Qt::white, QStringLiteral("Barva pozadí"),
-                         [this] { guarded([this] { pnlpozadiClick(); }); });
+                         [this] { run([this] { pnlpozadiClick(); }); });
   pnlpopredi = makeSwatch(pnlvyberbarev, QRect(8, 8, 17, 17), palette().color(QPalette::ButtonText),
-                          QStringLiteral("Barva pera"), [this] { guarded([this] { pnlpoprediClick(); }); });
+                          QStringLiteral("Barva pera"), [this] { run([this] { pnlpoprediClick(); }); });
   pnlpozadi->installEventFilter(this);
   pnlpopredi->installEventFilter(this);
 
   imgkresleni = new ImageControl(client);
   describeForAccessibility(imgkresleni, QAccessible::Canvas, QStringLiteral("Kreslicí plocha"));
   imgkresleni->setGeometry(8, 56, 809, 529);
-  imgkresleni->onMouseDown = [this](TMouseButton b, int x, int y) { imgkresleniMouseDown(b, x, y); };
-  imgkresleni->onMouseMove = [this](int x, int y) { imgkresleniMouseMove(x, y); };
-  imgkresleni->onMouseUp = [this](TMouseButton b, int x, int y) { imgkresleniMouseUp(b, x, y); };
-  imgkresleni->onClick = [this] { imgkresleniClick(); };
-  imgkresleni->moveMayWait = [this] { return moveLeavesNoMark(); };
+  // The surface enters its handlers through the error guard itself; the
+  // editor is shown after each, also one that fails.
+  struct ShownAfter {
+    Tfrmpikolor* window;
+    ~ShownAfter() { window->showEditor(); }
+  };
+  imgkresleni->onMouseDown = [this](TMouseButton b, int x, int y) {
+    const ShownAfter shown{this};
+    editor().imgkresleniMouseDown(b, x, y);
+  };
+  imgkresleni->onMouseMove = [this](int x, int y) {
+    const ShownAfter shown{this};
+    editor().imgkresleniMouseMove(x, y);
+  };
+  imgkresleni->onMouseUp = [this](TMouseButton b, int x, int y) {
+    const ShownAfter shown{this};
+    editor().imgkresleniMouseUp(b, x, y);
+  };
+  imgkresleni->onClick = [this] {
+    const ShownAfter shown{this};
+    editor().imgkresleniClick();
+  };
+  imgkresleni->moveMayWait = [this] { return editor().moveLeavesNoMark(); };
   // A taller client area moves the tool bar down over the surface's top; the
   // tool bar stays above it there, its buttons whole.
   ToolBar1->raise();
@@ -375,21 +417,57 @@ void Tfrmpikolor::createControls() {
   }
 }
 
-void Tfrmpikolor::wire(QMenu* menu, QAction* item, void (Tfrmpikolor::*handler)()) {
-  connect(item, &QAction::triggered, this, [this, menu, item, handler](bool checked) {
+void Tfrmpikolor::run(const std::function<void()>& command) {
+  guarded(command);
+  showEditor();
+}
+
+std::function<void()> Tfrmpikolor::editorCommand(void (Editor::*op)()) {
+  return [this, op] { (editor().*op)(); };
+}
+
+std::function<void()> Tfrmpikolor::windowCommand(void (Tfrmpikolor::*op)()) {
+  return [this, op] { (this->*op)(); };
+}
+
+void Tfrmpikolor::wire(QMenu* menu, QAction* item, std::function<void()> command) {
+  connect(item, &QAction::triggered, this, [this, menu, command = std::move(command)] {
     // A disabled item never triggers; an enabled item of a disabled menu
-    // must not act either, nor change its check mark, which only the
-    // handlers set.
-    if (!menu->menuAction()->isEnabled()) {
-      if (item->isCheckable()) item->setChecked(!checked);
-      return;
+    // must not act either. A check mark the item has given itself is set
+    // back as the editor has it.
+    if (menu->menuAction()->isEnabled()) {
+      run(command);
+    } else {
+      showEditor();
     }
-    guarded([&] { (this->*handler)(); });
   });
 }
 
-void Tfrmpikolor::wire(QToolButton* button, void (Tfrmpikolor::*handler)()) {
-  connect(button, &QToolButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+void Tfrmpikolor::wire(QToolButton* button, std::function<void()> command) {
+  connect(button, &QToolButton::clicked, this, [this, command = std::move(command)] { run(command); });
+}
+
+void Tfrmpikolor::showEditor() {
+  const Editor& e = editor();
+  for (int i = 0; i < kCommandCount; ++i) {
+    const auto c = static_cast<std::size_t>(i);
+    const bool on = e.isEnabled(static_cast<Command>(i));
+    if (QAction* a = commandActions_[c]; a && a->isEnabled() != on) a->setEnabled(on);
+    if (QToolButton* b = commandButtons_[c]; b && b->isEnabled() != on) b->setEnabled(on);
+  }
+  for (std::size_t t = 0; t < toolItems.size(); ++t) {
+    if (toolButtons[t]->isEnabled() != e.toolButtonEnabled[t]) toolButtons[t]->setEnabled(e.toolButtonEnabled[t]);
+    if (toolItems[t]->isChecked() != e.checked[t]) toolItems[t]->setChecked(e.checked[t]);
+  }
+  if (tbpero->value() != e.penWidth) tbpero->setValue(e.penWidth);
+  if (e.statusX != shownStatusX_) {
+    shownStatusX_ = e.statusX;
+    stbrkresleniPanels[1]->setText(QString::fromStdString(shownStatusX_));
+  }
+  if (e.statusY != shownStatusY_) {
+    shownStatusY_ = e.statusY;
+    stbrkresleniPanels[2]->setText(QString::fromStdString(shownStatusY_));
+  }
 }
 
 // The swatches are plain panels; a left button released over the one it was
@@ -403,7 +481,7 @@ bool Tfrmpikolor::eventFilter(QObject* watched, QEvent* event) {
     auto* me = static_cast<QMouseEvent*>(event);
     auto* panel = static_cast<QWidget*>(watched);
     if (me->button() == Qt::LeftButton && panel->rect().contains(me->position().toPoint())) {
-      guarded([&] {
+      run([&] {
         if (watched == pnlpopredi) {
           pnlpoprediClick();
         } else {
@@ -415,8 +493,6 @@ bool Tfrmpikolor::eventFilter(QObject* watched, QEvent* event) {
   }
   return QMainWindow::eventFilter(watched, event);
 }
-
-TCanvas& Tfrmpikolor::canvas() { return imgkresleni->Canvas(); }
 
 // --- Window size --------------------------------------------------------------
 
@@ -524,11 +600,8 @@ void Tfrmpikolor::layoutClient(const QSize& client) {
 // --- Creation and end -------------------------------------------------------
 
 void Tfrmpikolor::FormCreate() {
-  // Asking for the canvas makes the white start picture of the surface's size.
-  imgkresleni->Canvas();
-  rezim = modes::kIdle;
-  pocetzaloh = 0;
-  barvapozadi = clWhite;
+  editor().start();
+  showEditor();
 }
 
 // Ends the program at once: no window is asked whether it may close.
@@ -537,74 +610,6 @@ void Tfrmpikolor::menukonecClick() { QCoreApplication::exit(0); }
 // Shows the about box modally; what it answers does not matter.
 void Tfrmpikolor::menuoprogramu1Click() {
   if (AboutBox) AboutBox->ShowModal();
-}
-
-// --- Tool commands ----------------------------------------------------------
-
-// A tool command: only the tool's own item checked, and its mode. A paste
-// gives way to it as to "Zruš výběr", its outline taken away. In the middle
-// of a drag it does nothing: the drag's figure would turn into another
-// tool's halfway, one taken away as the other, and a drag that started with
-// no tool would draw without an undo step.
-void Tfrmpikolor::chooseTool(QAction* item, int mode) {
-  if (rezim == modes::kPaste) {
-    tlbzrusvyberClick();
-  } else if (tazeni) {
-    // The menu item has already toggled its own check mark.
-    item->setChecked(rezim == mode);
-    return;
-  }
-  odznacnastroje();
-  item->setChecked(true);
-  rezim = mode;
-}
-
-void Tfrmpikolor::menubodClick() { chooseTool(menubod, modes::kPencil); }
-void Tfrmpikolor::menuuseckaClick() { chooseTool(menuusecka, modes::kLine); }
-void Tfrmpikolor::menuelipsaClick() { chooseTool(menuelipsa, modes::kEllipse); }
-void Tfrmpikolor::menuobdelnikClick() { chooseTool(menuobdelnik, modes::kRectangle); }
-void Tfrmpikolor::menuvyplnClick() { chooseTool(menuvypln, modes::kFill); }
-void Tfrmpikolor::menugumaClick() { chooseTool(menuguma, modes::kEraser); }
-
-void Tfrmpikolor::odznacnastroje() {
-  for (QAction* a : {menuusecka, menuelipsa, menuobdelnik, menuvypln, menubod, menuguma}) {
-    a->setChecked(false);
-  }
-}
-
-// --- Command layouts --------------------------------------------------------
-
-// The commands of selection mode: only copying leads on. "Vyber oblast"
-// itself stays enabled until the selection has been dragged.
-void Tfrmpikolor::applySelectionLayout() {
-  menukresli->menuAction()->setEnabled(false);
-  for (QToolButton* b : {tlbtuzka, tlbusecka, tlbelipsa, tlbobdelnik, tlbvypln, tlbguma, tlbvloz}) {
-    b->setEnabled(false);
-  }
-  tlbkopiruj->setEnabled(true);
-  tlbvyber->setEnabled(false);
-  tlbzpet->setEnabled(false);
-  menukopiruj->setEnabled(true);
-  menuvloz->setEnabled(false);
-  menuzpet->setEnabled(false);
-}
-
-// Back to the idle command layout, with no tool chosen.
-void Tfrmpikolor::konecvyberu() {
-  menukresli->menuAction()->setEnabled(true);
-  menukopiruj->setEnabled(false);
-  menuvloz->setEnabled(true);
-  menuvyber->setEnabled(true);
-  for (QToolButton* b : {tlbtuzka, tlbusecka, tlbelipsa, tlbobdelnik, tlbvypln, tlbguma, tlbvloz}) {
-    b->setEnabled(true);
-  }
-  tlbkopiruj->setEnabled(false);
-  tlbvyber->setEnabled(true);
-  if (pocetzaloh > 0) {
-    tlbzpet->setEnabled(true);
-    menuzpet->setEnabled(true);
-  }
-  rezim = modes::kIdle;
 }
 
 // --- Colours ----------------------------------------------------------------
@@ -618,12 +623,12 @@ QColor qtColour(TColor colour) { return QColor(colorRed(colour), colorGreen(colo
 // cancelled dialog changes nothing.
 void Tfrmpikolor::pnlpoprediClick() {
   if (!dlgvyberbarev->Execute()) return;
-  barvapera = dlgvyberbarev->Color();
-  showColour(pnlpopredi, qtColour(barvapera));
+  editor().barvapera = dlgvyberbarev->Color();
+  showColour(pnlpopredi, qtColour(editor().barvapera));
 }
 
 void Tfrmpikolor::pnlpozadiClick() {
   if (!dlgvyberbarev->Execute()) return;
-  barvapozadi = dlgvyberbarev->Color();
-  showColour(pnlpozadi, qtColour(barvapozadi));
+  editor().barvapozadi = dlgvyberbarev->Color();
+  showColour(pnlpozadi, qtColour(editor().barvapozadi));
 }

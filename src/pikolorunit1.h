@@ -1,20 +1,21 @@
-// Tfrmpikolor: the main window, its components, its handlers and the editor
-// state. One class whose methods are defined by subject: the window, its
-// creation, "Konec", the tool commands and the command layouts here in
-// pikolorunit1.cpp; drawing, the pointer gestures and the undo history in
-// engine/; selection, copy and paste in clipboard/; open and save in files/.
+// Tfrmpikolor: the main window, its components and the handlers that need
+// the window: creation, "Konec", open and save (files/), the colours, the
+// about box. Everything else a command or a pointer event does is the
+// editor's (engine/Editor.h): the window hands each event on to it and then
+// shows the editor's values on its controls (showEditor).
 //
-// The editor state and the undo history are members of the one window, so a
-// fresh window is a fresh editor. The program has exactly one, `frmpikolor`.
+// The program has exactly one main window, `frmpikolor`, with one editor.
 #pragma once
 
 #include <QMainWindow>
 #include <QSize>
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "engine/Modes.h"
+#include "engine/Editor.h"
 #include "graphics/Types.h"
 #include "ui/ColorDialog.h"
 #include "ui/ImageControl.h"
@@ -39,6 +40,10 @@ class Tfrmpikolor : public QMainWindow {
   ~Tfrmpikolor() override;
 
   // --- Components -------------------------------------------------------
+  // The tools' menu items and buttons, by Tool; the given names below are
+  // these too.
+  std::array<QAction*, kToolCount> toolItems{};
+  std::array<QToolButton*, kToolCount> toolButtons{};
   QMenuBar* menuhlavni = nullptr;
   QMenu* menusoubor = nullptr;
   QAction* menuotevri = nullptr;
@@ -93,64 +98,16 @@ class Tfrmpikolor : public QMainWindow {
   // The colour dialog of both swatches.
   std::unique_ptr<TColorDialog> dlgvyberbarev = std::make_unique<TColorDialog>(this);
 
-  // --- Editor state -----------------------------------------------------
-  // rezim: one of the codes of engine/Modes.h, 0 until FormCreate.
-  int rezim = 0;
-  bool tazeni = false;   // a gesture is in progress
-  TPoint pocatek;        // the gesture's anchor (in paste mode: the clipboard picture's size)
-  TPoint posledni;       // the gesture's last point (in paste mode: the outline's corner)
-  TColor barvapera = clBlack;
-  TColor barvapozadi = 0;
+  // The editor whose state the window shows.
+  Editor& editor() { return *editor_; }
+  const Editor& editor() const { return *editor_; }
+  // The editor's enabled flags, check marks, pen width and status texts
+  // on the controls, each changed only where it differs.
+  void showEditor();
 
-  // --- Undo history -----------------------------------------------------
-  // Slot k (1..1000) is zalohy[k - 1]; slots 1..pocetzaloh hold the
-  // snapshots, oldest first. Slot 1000 is used only inside a push.
-  static constexpr int kSlots = 1000;
-  std::array<std::unique_ptr<TBitmap>, kSlots> zalohy;
-  int pocetzaloh = 0;
-
-  // --- Handlers and routines ---------------------------------------------
   // Window (pikolorunit1.cpp)
   void FormCreate();
   void menukonecClick();
-  // Tool commands and command layouts (pikolorunit1.cpp)
-  void menubodClick();
-  void menuuseckaClick();
-  void menuelipsaClick();
-  void menuobdelnikClick();
-  void menuvyplnClick();
-  void menugumaClick();
-  void odznacnastroje();
-  void applySelectionLayout();
-  void konecvyberu();
-  // Drawing (engine/)
-  void kresli(int x, int y);
-  void kreslivyber(int x, int y);
-  // Pointer gestures (engine/)
-  void imgkresleniMouseDown(TMouseButton button, int x, int y);
-  void imgkresleniMouseMove(int x, int y);
-  // kresli at p, the canvas's position moved to the anchor first: each half
-  // of a move.
-  void kresliFromAnchor(TPoint p);
-  // Whether the gesture has an inverted figure on the picture at posledni
-  // (a preview, the marquee, the paste outline), the one the next move
-  // takes away; and that figure inverted once more, in or out.
-  bool figureShown() const;
-  void invertFigure();
-  // Whether a move may be replaced by the next one unseen: see ImageControl::moveMayWait.
-  bool moveLeavesNoMark() const;
-  void imgkresleniMouseUp(TMouseButton button, int x, int y);
-  // Undo history (engine/)
-  void ulozzalohu();
-  void menuzpetClick();
-  // Selection, copy and paste (clipboard/)
-  void menuvyberClick();
-  void menukopirujClick();
-  void tlbzrusvyberClick();
-  void menuvlozClick();
-  void imgkresleniClick();
-  bool rozmeryschranky();
-  void vlozobrazek();
   // Open and save (files/)
   void menuotevriClick();
   void menuulozClick();
@@ -159,9 +116,6 @@ class Tfrmpikolor : public QMainWindow {
   void pnlpozadiClick();
   // About box
   void menuoprogramu1Click();
-
-  // The picture's canvas (the bitmap of imgkresleni).
-  TCanvas& canvas();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -182,7 +136,15 @@ class Tfrmpikolor : public QMainWindow {
   // by steps no size limit leaves room for.
   bool resizeAskedBack = false;
   bool resizeWithheld() const;
-  void chooseTool(QAction* item, int mode);
+  std::unique_ptr<Editor> editor_;
+  // The controls of each Command.
+  std::array<QAction*, kCommandCount> commandActions_{};
+  std::array<QToolButton*, kCommandCount> commandButtons_{};
+  std::string shownStatusX_, shownStatusY_;
+  // Runs a command through the error guard, then shows the editor.
+  void run(const std::function<void()>& command);
+  std::function<void()> editorCommand(void (Editor::*op)());
+  std::function<void()> windowCommand(void (Tfrmpikolor::*op)());
   void createMenus();
   void createToolBar();
   void createControls();
@@ -190,8 +152,8 @@ class Tfrmpikolor : public QMainWindow {
   void applyNormalLimits();
   void setNormalHints();
   void layoutClient(const QSize& client);
-  void wire(QMenu* menu, QAction* item, void (Tfrmpikolor::*handler)());
-  void wire(QToolButton* button, void (Tfrmpikolor::*handler)());
+  void wire(QMenu* menu, QAction* item, std::function<void()> command);
+  void wire(QToolButton* button, std::function<void()> command);
 };
 
 extern Tfrmpikolor* frmpikolor;

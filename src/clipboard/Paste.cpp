@@ -7,41 +7,37 @@
 // During a paste pocatek holds the clipboard picture's size and posledni the
 // outline's corner; tazeni is set while the outline is on the picture.
 
-#include <QAction>
-#include <QMenu>
-
+#include "engine/Editor.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
-#include "pikolorunit1.h"
-#include "ui/Clipboard.h"
 
-bool Tfrmpikolor::rozmeryschranky() {
-  if (!Clipboard().HasFormat(CF_BITMAP)) return false;
+bool Editor::rozmeryschranky() {
+  if (!clipboard_.HasFormat(CF_BITMAP)) return false;
   TBitmap picture;
-  Clipboard().AssignTo(picture);
+  clipboard_.AssignTo(picture);
   pocatek = {picture.Width(), picture.Height()};
   return true;
 }
 
 // Reads the clipboard afresh: the picture drawn is whatever it holds now, at
 // its own size.
-void Tfrmpikolor::vlozobrazek() {
-  if (!Clipboard().HasFormat(CF_BITMAP)) return;
+void Editor::vlozobrazek() {
+  if (!clipboard_.HasFormat(CF_BITMAP)) return;
   TBitmap picture;
-  Clipboard().AssignTo(picture);
-  imgkresleni->changed();
+  clipboard_.AssignTo(picture);
+  surface_.changed();
   canvas().Draw(posledni.x, posledni.y, picture);
 }
 
-void Tfrmpikolor::menuvlozClick() {
-  if (rezim == modes::kPaste) return;
+void Editor::menuvlozClick() {
+  if (rezim == Mode::Paste) return;
   // In the middle of another tool's drag the paste takes the gesture over:
   // the drag's preview goes first, and the release of the held button
   // places the picture where the outline has got to.
   if (figureShown()) invertFigure();
   odznacnastroje();
-  rezim = modes::kPaste;
-  menukresli->menuAction()->setEnabled(false);
+  rezim = Mode::Paste;
+  enable(Command::menukresli, false);
   try {
     tazeni = rozmeryschranky();
   } catch (...) {
@@ -62,8 +58,8 @@ void Tfrmpikolor::menuvlozClick() {
 
 // The click of a left release inside the picture; the release handler runs
 // after it. The picture lands where the outline was, at posledni.
-void Tfrmpikolor::imgkresleniClick() {
-  if (rezim != modes::kPaste) return;
+void Editor::imgkresleniClick() {
+  if (rezim != Mode::Paste) return;
   kresli(posledni.x, posledni.y);
   ulozzalohu();
   konecvyberu();

@@ -6,33 +6,31 @@
 // point), never normalised: the copy takes the source rectangle as given, so
 // an area dragged leftwards or upwards comes out mirrored.
 
-#include <QAction>
 #include <cstdlib>
 
+#include "engine/Editor.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "picture/TPicture.h"
-#include "pikolorunit1.h"
-#include "ui/Clipboard.h"
 
-void Tfrmpikolor::menuvyberClick() {
+void Editor::menuvyberClick() {
   // A selection command typed while the left button is held in another
   // tool's drag is ignored: that drag's preview would stay on the picture
   // and the drag would turn into a selection halfway. In mode 7 this changes
   // nothing anyway; a paste (mode 9) gives way to the selection.
-  if (tazeni && rezim != modes::kPaste) return;
-  if (rezim == modes::kPaste && tazeni) {
+  if (tazeni && rezim != Mode::Paste) return;
+  if (rezim == Mode::Paste && tazeni) {
     // The paste outline would otherwise stay behind on the picture.
     kresli(posledni.x, posledni.y);
     tazeni = false;
   }
   odznacnastroje();
-  rezim = modes::kSelecting;
+  rezim = Mode::Selecting;
   applySelectionLayout();
 }
 
-void Tfrmpikolor::menukopirujClick() {
-  if (tazeni || rezim != modes::kSelectionMade) return;
+void Editor::menukopirujClick() {
+  if (tazeni || rezim != Mode::SelectionMade) return;
   // The marquee is never part of the copy.
   kreslivyber(posledni.x, posledni.y);
   const int width = std::abs(posledni.x - pocatek.x);
@@ -43,7 +41,7 @@ void Tfrmpikolor::menukopirujClick() {
     copy.Bitmap().SetHeight(height, 0xFFFFFF);
     copy.Bitmap().Canvas().CopyRect({0, 0, width, height}, canvas(),
                                      {pocatek.x, pocatek.y, posledni.x, posledni.y});
-    Clipboard().Assign(copy);
+    clipboard_.Assign(copy);
   } catch (...) {
     // The selection stays, with its marquee back on the picture, so that
     // "Kopíruj" can be tried again or the selection dropped.
@@ -55,12 +53,12 @@ void Tfrmpikolor::menukopirujClick() {
 
 // Drops the selection or the paste, whichever stands; at most one branch
 // runs, since the first leaves mode 15. Neither changes the picture.
-void Tfrmpikolor::tlbzrusvyberClick() {
-  if (rezim == modes::kSelectionMade) {
+void Editor::tlbzrusvyberClick() {
+  if (rezim == Mode::SelectionMade) {
     kreslivyber(posledni.x, posledni.y);
     konecvyberu();
   }
-  if (rezim == modes::kPaste) {
+  if (rezim == Mode::Paste) {
     // tazeni is set while the outline is shown, so this inverts it away.
     kresli(posledni.x, posledni.y);
     konecvyberu();

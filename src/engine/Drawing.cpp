@@ -6,20 +6,17 @@
 // the gesture has ended it draws for real with the user's pen. The canvas
 // keeps whatever these routines set: nothing is reset between calls.
 
+#include "engine/Editor.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
-#include "pikolorunit1.h"
 
-#include <QAction>
-#include <QSlider>
-
-void Tfrmpikolor::kresli(int x, int y) {
+void Editor::kresli(int x, int y) {
   // Scheduled first, so that a picture left half drawn by an error is shown too.
-  imgkresleni->changed();
+  surface_.changed();
   TCanvas& c = canvas();
   // The user's pen: the track bar's width, solid, copying.
   const auto realPen = [&](TColor color) {
-    c.Pen.Width = tbpero->value();
+    c.Pen.Width = penWidth;
     c.Pen.Color = color;
     c.Pen.Style = psSolid;
     c.Pen.Mode = pmCopy;
@@ -33,59 +30,61 @@ void Tfrmpikolor::kresli(int x, int y) {
     realPen(barvapera);
   }
   switch (rezim) {
-    case modes::kLine:
+    case Mode::Line:
       c.LineTo(x, y);
       break;
-    case modes::kEllipse:
+    case Mode::Ellipse:
       c.Ellipse(pocatek.x, pocatek.y, x, y);
       break;
-    case modes::kRectangle:
+    case Mode::Rectangle:
       c.Rectangle(pocatek.x, pocatek.y, x, y);
       break;
-    case modes::kFill: {
+    case Mode::Fill: {
       // Both faces fill, so a drag fills at every point it passes.
       c.Brush.SetColor(barvapera);
       const TColor under = c.Pixel(x, y);
       c.FloodFill(x, y, under, fsSurface);
       break;
     }
-    case modes::kPencil:
+    case Mode::Pencil:
       // The pencil draws for real in both faces.
       realPen(barvapera);
       c.LineTo(x, y);
       pocatek = {x, y};
       break;
-    case modes::kSelecting:
+    case Mode::Selecting:
       kreslivyber(x, y);
       if (!tazeni) {
         // The drag has ended: the marquee drawn by the last move stays.
-        menuvyber->setEnabled(false);
+        enable(Command::menuvyber, false);
         kreslivyber(x, y);
-        rezim = modes::kSelectionMade;
+        rezim = Mode::SelectionMade;
       }
       break;
-    case modes::kPaste:
+    case Mode::Paste:
       c.Pen.Mode = pmNotXor;
       c.Pen.Style = psDot;
       c.Brush.SetStyle(bsClear);
       c.Rectangle(x, y, x + pocatek.x, y + pocatek.y);
       if (!tazeni) c.Rectangle(x, y, x + pocatek.x, y + pocatek.y);
       break;
-    case modes::kEraser:
+    case Mode::Eraser:
       // The eraser: the pencil in the background colour.
       realPen(barvapozadi);
       c.LineTo(x, y);
       pocatek = {x, y};
       break;
-    default:
+    case Mode::SelectionMade:
+    case Mode::Idle:
+    case Mode::None:
       break;
   }
 }
 
 // The selection marquee from pocatek to (x, y); the brush is left clear by
 // the selection drag's previews.
-void Tfrmpikolor::kreslivyber(int x, int y) {
-  imgkresleni->changed();
+void Editor::kreslivyber(int x, int y) {
+  surface_.changed();
   TCanvas& c = canvas();
   c.Pen.Width = 1;
   c.Pen.Color = clBlack;

@@ -3,25 +3,24 @@
 // left release ends the gesture with the real figure. All drawing goes
 // through kresli.
 
+#include "engine/Editor.h"
 #include "graphics/TCanvas.h"
-#include "pikolorunit1.h"
 
-#include <QLabel>
-
-void Tfrmpikolor::imgkresleniMouseDown(TMouseButton button, int x, int y) {
-  if (!tazeni && button == mbLeft && rezim != modes::kSelectionMade) {
-    // Only the drawing tools change the picture, so only they take a snapshot.
-    if (rezim != modes::kSelecting && rezim != modes::kPaste && rezim != modes::kIdle) ulozzalohu();
+void Editor::imgkresleniMouseDown(TMouseButton button, int x, int y) {
+  if (!tazeni && button == mbLeft && rezim != Mode::SelectionMade) {
+    // Only the tools change the picture, so only their gestures take a snapshot.
+    const ToolInfo* tool = toolOfMode(rezim);
+    if (tool && tool->takesSnapshot) ulozzalohu();
     pocatek = {x, y};
     posledni = {x, y};
     tazeni = true;
   }
-  if (button == mbRight && (rezim == modes::kPaste || rezim == modes::kSelectionMade)) tlbzrusvyberClick();
+  if (button == mbRight && (rezim == Mode::Paste || rezim == Mode::SelectionMade)) tlbzrusvyberClick();
 }
 
-void Tfrmpikolor::imgkresleniMouseMove(int x, int y) {
-  stbrkresleniPanels[1]->setText(QStringLiteral("X=") + QString::number(x));
-  stbrkresleniPanels[2]->setText(QStringLiteral("Y=") + QString::number(y));
+void Editor::imgkresleniMouseMove(int x, int y) {
+  statusX = "X=" + std::to_string(x);
+  statusY = "Y=" + std::to_string(y);
   canvas().Pen.Style = psDash;
   if (tazeni) {
     kresliFromAnchor(posledni);
@@ -30,24 +29,19 @@ void Tfrmpikolor::imgkresleniMouseMove(int x, int y) {
   }
 }
 
-void Tfrmpikolor::kresliFromAnchor(TPoint p) {
+void Editor::kresliFromAnchor(TPoint p) {
   canvas().MoveTo(pocatek.x, pocatek.y);
   kresli(p.x, p.y);
 }
 
-bool Tfrmpikolor::figureShown() const {
+bool Editor::figureShown() const {
   if (!tazeni) return false;
-  switch (rezim) {
-    case modes::kLine:
-    case modes::kEllipse:
-    case modes::kRectangle:
-    case modes::kSelecting:
-    case modes::kPaste: return true;
-    default: return false;
-  }
+  if (rezim == Mode::Selecting || rezim == Mode::Paste) return true;
+  const ToolInfo* tool = toolOfMode(rezim);
+  return tool && !tool->drawsAlongPath;
 }
 
-void Tfrmpikolor::invertFigure() {
+void Editor::invertFigure() {
   canvas().Pen.Style = psDash;
   kresliFromAnchor(posledni);
 }
@@ -55,15 +49,18 @@ void Tfrmpikolor::invertFigure() {
 // A move redraws the preview that the next move redraws again, and the
 // coordinates; it leaves a mark of its own only when it drags a tool that
 // draws along the pointer's way.
-bool Tfrmpikolor::moveLeavesNoMark() const { return !tazeni || figureShown() || rezim == modes::kIdle; }
+bool Editor::moveLeavesNoMark() const {
+  const ToolInfo* tool = toolOfMode(rezim);
+  return !tazeni || !(tool && tool->drawsAlongPath);
+}
 
-void Tfrmpikolor::imgkresleniMouseUp(TMouseButton button, int x, int y) {
+void Editor::imgkresleniMouseUp(TMouseButton button, int x, int y) {
   // Only the click places a paste. A release that brings none (outside the
   // picture, or ending the second press of a double click) leaves the paste
   // going on, the outline following the pointer; ending the gesture here
   // would leave the outline behind on the picture, out of reach of a move
   // or a cancel.
-  if (rezim == modes::kPaste) return;
+  if (rezim == Mode::Paste) return;
   if (tazeni && button == mbLeft) {
     canvas().MoveTo(pocatek.x, pocatek.y);
     tazeni = false;

@@ -1,47 +1,62 @@
-// The undo history: a stack of up to 999 whole-picture snapshots.
-//
-// A snapshot is a bitmap assigned from the picture. Bitmaps share their pixel
-// tiles until one of them is written, so a push copies no pixels and each
-// step costs only the tiles that the following stroke touches.
+// The undo history, and the editor's push and undo.
 
+#include "engine/UndoHistory.h"
+
+#include "engine/Editor.h"
 #include "graphics/TBitmap.h"
-#include "pikolorunit1.h"
 
-#include <QAction>
-#include <QToolButton>
+UndoHistory::UndoHistory() = default;
+UndoHistory::~UndoHistory() = default;
 
-void Tfrmpikolor::ulozzalohu() {
-  // The snapshot is complete before it is counted, so a failure leaves the
-  // history as it was.
+const TBitmap* UndoHistory::snapshot(int k) const {
+  return k >= 0 && k < count_ ? slots_[static_cast<std::size_t>(k)].get() : nullptr;
+}
+
+void UndoHistory::push(const TBitmap& picture) {
   auto snapshot = std::make_unique<TBitmap>();
-  snapshot->Assign(imgkresleni->Bitmap());
-  ++pocetzaloh;
-  zalohy[pocetzaloh - 1] = std::move(snapshot);
-  if (pocetzaloh == kSlots) {
+  snapshot->Assign(picture);
+  ++count_;
+  slots_[static_cast<std::size_t>(count_ - 1)] = std::move(snapshot);
+  if (count_ == kSteps + 1) {
     // Full: the oldest gives way; the slots move down by reference.
-    zalohy[0].reset();
-    for (int k = 1; k < kSlots; ++k) zalohy[k - 1] = std::move(zalohy[k]);
-    pocetzaloh = kSlots - 1;
+    slots_[0].reset();
+    for (std::size_t k = 1; k < slots_.size(); ++k) slots_[k - 1] = std::move(slots_[k]);
+    count_ = kSteps;
   }
-  menuzpet->setEnabled(true);
-  tlbzpet->setEnabled(true);
+}
+
+void UndoHistory::undoInto(TBitmap& picture) {
+  if (count_ == 0) return;
+  auto& newest = slots_[static_cast<std::size_t>(count_ - 1)];
+  picture.Assign(*newest);
+  newest.reset();
+  --count_;
+}
+
+void UndoHistory::clear() {
+  for (int k = 0; k < count_; ++k) slots_[static_cast<std::size_t>(k)].reset();
+  count_ = 0;
+}
+
+void Editor::ulozzalohu() {
+  zalohy.push(picture());
+  enable(Command::menuzpet, true);
+  enable(Command::tlbzpet, true);
 }
 
 // The picture's bitmap object stays, and with it its canvas and the canvas's
 // drawing state; only its content is replaced. During a drag or a paste the
 // gesture goes on over the restored picture.
-void Tfrmpikolor::menuzpetClick() {
-  if (pocetzaloh > 0 && rezim != modes::kSelectionMade) {
-    imgkresleni->Bitmap().Assign(*zalohy[pocetzaloh - 1]);
-    imgkresleni->changed();
-    zalohy[pocetzaloh - 1].reset();
-    --pocetzaloh;
+void Editor::menuzpetClick() {
+  if (pocetzaloh() > 0 && rezim != Mode::SelectionMade) {
+    zalohy.undoInto(picture());
+    surface_.changed();
     // The restore took the gesture's figure away with the rest of the
     // picture; it goes back, for the next move to take away where it is.
     if (figureShown()) invertFigure();
   }
-  if (pocetzaloh == 0) {
-    menuzpet->setEnabled(false);
-    tlbzpet->setEnabled(false);
+  if (pocetzaloh() == 0) {
+    enable(Command::menuzpet, false);
+    enable(Command::tlbzpet, false);
   }
 }

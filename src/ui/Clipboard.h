@@ -6,25 +6,24 @@
 // at least image/png and image/bmp, all of the same pixels.
 #pragma once
 
+#include "engine/Ports.h"
+
 class TBitmap;
 class TPicture;
 
-// The only clipboard format the editor knows: an image.
-enum TClipboardFormat { CF_BITMAP };
-
-class TClipboard {
+class TClipboard : public PictureClipboard {
  public:
   // Empties the clipboard, then puts the picture's bitmap on it as one image
   // of the bitmap's size, pixel for pixel. A bitmap without pixels (zero width
   // or height) puts nothing there: the clipboard is left empty. Throws
   // EGraphicsError "Cannot open clipboard" when the clipboard cannot be
   // reached; nothing has changed then.
-  void Assign(const TPicture& picture);
+  void Assign(const TPicture& picture) override;
 
   // Whether the clipboard offers an image (any format Qt takes for an image,
   // or any image/* type). Opens nothing and never fails: a clipboard that
   // cannot be reached offers nothing.
-  bool HasFormat(TClipboardFormat format) const;
+  bool HasFormat(TClipboardFormat format) const override;
 
   // Makes `bitmap` a private copy of the clipboard's image: 24 bits per pixel,
   // of the image's size. An image with transparency is composed over white.
@@ -32,7 +31,7 @@ class TClipboard {
   // clipboard" when the clipboard cannot be reached or yields no data for the
   // image it offers, and "Unsupported clipboard format" when it offers none or
   // its data is no image Qt can decode; `bitmap` is unchanged then.
-  void AssignTo(TBitmap& bitmap) const;
+  void AssignTo(TBitmap& bitmap) const override;
 };
 
 // The program's clipboard object, made on first use.

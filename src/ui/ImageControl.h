@@ -27,12 +27,11 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Ports.h"
 #include "graphics/TBitmap.h"
 
 class FrameClock;
 class TCanvas;
-
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 // The picture pixel (along one axis) shown at deviceOffset device pixels from
 // the picture's corner when each picture pixel is ratio device pixels wide:
@@ -40,7 +39,7 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 // ratios alike.
 int picturePixelAt(qreal deviceOffset, qreal ratio);
 
-class ImageControl : public QWidget {
+class ImageControl : public QWidget, public PictureSurface {
   Q_OBJECT
 
  public:
@@ -49,15 +48,15 @@ class ImageControl : public QWidget {
 
   // The picture's bitmap. A surface that holds none makes one first: white,
   // of the surface's own size, 24 bits per pixel.
-  TBitmap& Bitmap();
+  TBitmap& Bitmap() override;
   TCanvas& Canvas();
   // Replaces the picture by another bitmap object (with a canvas of its own)
   // and takes that bitmap's size.
-  void setBitmap(std::unique_ptr<TBitmap> bitmap);
+  void setBitmap(std::unique_ptr<TBitmap> bitmap) override;
   // Schedules a repaint of what has been drawn on the bitmap: the areas
   // its record of written pixels names, taken once the handler that draws
   // has run to its end.
-  void changed();
+  void changed() override;
 
   // The picture pixel under the pointer of a mouse event this surface gets,
   // as the handlers are given it; and whether a release there lies on the

@@ -33,6 +33,7 @@ std::string str(const T& v) {
   out << v;
   return out.str();
 }
+std::string str(Mode m) { return str(static_cast<int>(m)); }
 
 std::string joined(const std::vector<std::string>& v) {
   std::string out;
@@ -123,32 +124,28 @@ void Harness::check(const Event& e, const Effects& fx) {
 void Harness::checkState() {
   const Tfrmpikolor& w = *w_;
   const Model& m = model_;
-  if (w.pocetzaloh < 0 || w.pocetzaloh > 999) fail("history bounds", "pocetzaloh is " + str(w.pocetzaloh));
-  if (w.rezim != m.rezim) fail("rezim", "rezim is " + str(w.rezim) + ", expected " + str(m.rezim));
-  if (w.tazeni != m.tazeni) fail("tazeni", "tazeni is " + str(w.tazeni) + ", expected " + str(m.tazeni));
-  if (w.pocetzaloh != m.pocetzaloh)
-    fail("pocetzaloh", "pocetzaloh is " + str(w.pocetzaloh) + ", expected " + str(m.pocetzaloh));
-  if (static_cast<int>(shadow_.size()) != w.pocetzaloh)
-    fail("pocetzaloh", str(shadow_.size()) + " snapshots pushed and not undone, the window holds " + str(w.pocetzaloh));
+  if (w.editor().pocetzaloh() < 0 || w.editor().pocetzaloh() > 999) fail("history bounds", "pocetzaloh is " + str(w.editor().pocetzaloh()));
+  if (w.editor().rezim != m.rezim) fail("rezim", "rezim is " + str(w.editor().rezim) + ", expected " + str(m.rezim));
+  if (w.editor().tazeni != m.tazeni) fail("tazeni", "tazeni is " + str(w.editor().tazeni) + ", expected " + str(m.tazeni));
+  if (w.editor().pocetzaloh() != m.pocetzaloh)
+    fail("pocetzaloh", "pocetzaloh is " + str(w.editor().pocetzaloh()) + ", expected " + str(m.pocetzaloh));
+  if (static_cast<int>(shadow_.size()) != w.editor().pocetzaloh())
+    fail("pocetzaloh", str(shadow_.size()) + " snapshots pushed and not undone, the window holds " + str(w.editor().pocetzaloh()));
 
   // The undo commands are enabled only with snapshots held, never while a
   // selection is being made or stands.
   for (bool on : {w.menuzpet->isEnabled(), w.tlbzpet->isEnabled()}) {
-    if (on && (w.pocetzaloh == 0 || w.rezim == modes::kSelecting || w.rezim == modes::kSelectionMade))
-      fail("undo enabled", "an undo command is enabled with " + str(w.pocetzaloh) + " snapshots in mode " + str(w.rezim));
+    if (on && (w.editor().pocetzaloh() == 0 || w.editor().rezim == Mode::Selecting || w.editor().rezim == Mode::SelectionMade))
+      fail("undo enabled", "an undo command is enabled with " + str(w.editor().pocetzaloh()) + " snapshots in mode " + str(w.editor().rezim));
   }
-  // Every held snapshot has the picture's size; the slots above hold none.
+  // Every held snapshot has the picture's size.
   const TBitmap& pic = picture();
-  for (int k = 0; k < Tfrmpikolor::kSlots; ++k) {
-    const auto& slot = w.zalohy[static_cast<std::size_t>(k)];
-    if (k < w.pocetzaloh) {
-      if (!slot) fail("snapshot", "slot " + str(k + 1) + " is empty");
-      if (slot->Width() != pic.Width() || slot->Height() != pic.Height())
-        fail("snapshot size", "slot " + str(k + 1) + " is " + str(slot->Width()) + "x" + str(slot->Height()) +
-                                  ", the picture " + str(pic.Width()) + "x" + str(pic.Height()));
-    } else if (slot) {
-      fail("snapshot released", "slot " + str(k + 1) + " above the count still holds a bitmap");
-    }
+  for (int k = 0; k < w.editor().pocetzaloh(); ++k) {
+    const TBitmap* slot = w.editor().zalohy.snapshot(k);
+    if (!slot) fail("snapshot", "slot " + str(k + 1) + " is empty");
+    if (slot->Width() != pic.Width() || slot->Height() != pic.Height())
+      fail("snapshot size", "slot " + str(k + 1) + " is " + str(slot->Width()) + "x" + str(slot->Height()) +
+                                ", the picture " + str(pic.Width()) + "x" + str(pic.Height()));
   }
   if (pic.Width() != m.pictureWidth || pic.Height() != m.pictureHeight)
     fail("picture size", str(pic.Width()) + "x" + str(pic.Height()) + ", expected " + str(m.pictureWidth) + "x" +
@@ -162,14 +159,14 @@ void Harness::checkState() {
     if (items[t]->isChecked() != m.checked[static_cast<std::size_t>(t)])
       fail(std::string("checked ") + cmdName(static_cast<Cmd>(static_cast<int>(Cmd::menubod) + t)),
            std::string("check mark is ") + (items[t]->isChecked() ? "on" : "off"));
-    if (items[t]->isChecked() != (w.rezim == kToolModes[t]))
-      fail("check mark", "tool item " + str(t) + " checked " + str(items[t]->isChecked()) + " in mode " + str(w.rezim));
+    if (items[t]->isChecked() != (w.editor().rezim == kToolModes[t]))
+      fail("check mark", "tool item " + str(t) + " checked " + str(items[t]->isChecked()) + " in mode " + str(w.editor().rezim));
   }
 
   if (w.tbpero->value() != m.pen) fail("pen width", "the track bar is at " + str(w.tbpero->value()) + ", expected " + str(m.pen));
-  if (w.barvapera != m.barvapera) fail("barvapera", "barvapera is " + str(w.barvapera) + ", expected " + str(m.barvapera));
-  if (w.barvapozadi != m.barvapozadi)
-    fail("barvapozadi", "barvapozadi is " + str(w.barvapozadi) + ", expected " + str(m.barvapozadi));
+  if (w.editor().barvapera != m.barvapera) fail("barvapera", "barvapera is " + str(w.editor().barvapera) + ", expected " + str(m.barvapera));
+  if (w.editor().barvapozadi != m.barvapozadi)
+    fail("barvapozadi", "barvapozadi is " + str(w.editor().barvapozadi) + ", expected " + str(m.barvapozadi));
   const QColor btnText = QApplication::palette().color(QPalette::ButtonText);
   const TColor penShown = m.penSwatchSet ? m.barvapera : rgbColor(btnText.red(), btnText.green(), btnText.blue());
   if (shown(w.pnlpopredi) != penShown) fail("pen swatch", "shows " + str(shown(w.pnlpopredi)) + ", expected " + str(penShown));
@@ -180,7 +177,7 @@ void Harness::checkState() {
                        ", expected " + m.statusX + " " + m.statusY);
   if (text(w.stbrkresleniPanels[0]->text()) != "Pikolor verze 1.03") fail("status", "panel 0 changed");
 
-  tally_.maxHistory = std::max<long>(tally_.maxHistory, w.pocetzaloh);
+  tally_.maxHistory = std::max<long>(tally_.maxHistory, w.editor().pocetzaloh());
 }
 
 void Harness::checkFlags() {
@@ -200,7 +197,7 @@ void Harness::checkFlags() {
     if (flags[c] != model_.enabled[static_cast<std::size_t>(c)]) {
       fail(std::string("enabled ") + cmdName(static_cast<Cmd>(c)),
            std::string(cmdName(static_cast<Cmd>(c))) + " is " + (flags[c] ? "enabled" : "disabled") + " in mode " +
-               str(w.rezim) + " with " + str(w.pocetzaloh) + " snapshots");
+               str(w.editor().rezim) + " with " + str(w.editor().pocetzaloh()) + " snapshots");
     }
   }
 }
@@ -219,7 +216,7 @@ void Harness::checkPictures(const Event& e, const Effects& fx) {
     shadow_.pop_back();
   }
   if (fx.opened) shadow_.clear();
-  const int count = w_->pocetzaloh;
+  const int count = w_->editor().pocetzaloh();
   for (std::size_t i = 0; i < fx.pushes.size(); ++i) {
     const int step = fx.pushes[i];
     if (step >= 0) {
@@ -229,8 +226,8 @@ void Harness::checkPictures(const Event& e, const Effects& fx) {
     } else {
       // A paste that a tool or an undo interrupted: its picture is not known.
       const int slot = count - static_cast<int>(fx.pushes.size() - i);
-      if (slot < 0 || !w_->zalohy[static_cast<std::size_t>(slot)]) fail("snapshot", "a pushed snapshot is missing");
-      shadow_.push_back(copyOf(*w_->zalohy[static_cast<std::size_t>(slot)]));
+      if (slot < 0 || !w_->editor().zalohy.snapshot(static_cast<std::size_t>(slot))) fail("snapshot", "a pushed snapshot is missing");
+      shadow_.push_back(copyOf(*w_->editor().zalohy.snapshot(static_cast<std::size_t>(slot))));
     }
     if (shadow_.size() > 999) shadow_.pop_front();
   }
@@ -241,7 +238,7 @@ void Harness::checkPictures(const Event& e, const Effects& fx) {
   // Each snapshot pushed by this event is the picture as it was at its push.
   for (std::size_t i = 0; i < fx.pushes.size() && i < shadow_.size(); ++i) {
     const std::size_t k = shadow_.size() - fx.pushes.size() + i;
-    if (!samePicture(*w_->zalohy[k], *shadow_[k], &difference))
+    if (!samePicture(*w_->editor().zalohy.snapshot(k), *shadow_[k], &difference))
       fail(fx.pushes[i] < 0 ? "paste snapshot" : "snapshot", "the snapshot in slot " + str(k + 1) +
                                                                  " is not the picture at its push: " + difference);
   }
@@ -251,7 +248,7 @@ void Harness::checkPictures(const Event& e, const Effects& fx) {
   if (undone) {
     if (!fx.undoneUnderFigure) {
       expectPicture(*undone, "undo", "the undo did not restore its snapshot");
-    } else if (model_.rezim == modes::kPaste) {
+    } else if (model_.rezim == Mode::Paste) {
       pasteRef_ = copyOf(*undone);
     } else {
       dragBase_ = copyOf(*undone);
@@ -263,7 +260,7 @@ void Harness::checkPictures(const Event& e, const Effects& fx) {
   // over that and nothing else of its previews.
   if (fx.figureDragStep >= 0) {
     dragBase_ = copyOf(*before_[static_cast<std::size_t>(fx.figureDragStep)]);
-    dragBrush_ = w_->canvas().Brush;
+    dragBrush_ = w_->editor().canvas().Brush;
   }
   if (fx.figureDrawn && e.kind == Kind::Release && dragBase_) {
     auto want = copyOf(*dragBase_);
@@ -276,14 +273,14 @@ void Harness::checkPictures(const Event& e, const Effects& fx) {
     c.Pen.Mode = pmCopy;
     const TPoint a = fx.figure.from, b = fx.figure.to;
     c.MoveTo(a.x, a.y);
-    if (fx.figure.mode == modes::kLine) c.LineTo(b.x, b.y);
-    if (fx.figure.mode == modes::kEllipse) c.Ellipse(a.x, a.y, b.x, b.y);
-    if (fx.figure.mode == modes::kRectangle) c.Rectangle(a.x, a.y, b.x, b.y);
+    if (fx.figure.mode == Mode::Line) c.LineTo(b.x, b.y);
+    if (fx.figure.mode == Mode::Ellipse) c.Ellipse(a.x, a.y, b.x, b.y);
+    if (fx.figure.mode == Mode::Rectangle) c.Rectangle(a.x, a.y, b.x, b.y);
     expectPicture(*want, "figure", "the drag left more than its figure");
     ++tally_.figures;
   }
   if (fx.figureEnded) ++tally_.dragsTakenOver;
-  if (fx.interruptedItem >= 0) ++tally_.interrupted[fx.interruptedMode & 15][fx.interruptedItem];
+  if (fx.interruptedItem >= 0) ++tally_.interrupted[static_cast<int>(fx.interruptedMode) & 15][fx.interruptedItem];
   if (fx.pasteStarted) {
     pasteRef_ = copyOf(fx.figureEnded && dragBase_ ? *dragBase_ : *before_.front());
   } else if (fx.figureEnded && dragBase_) {
@@ -315,7 +312,7 @@ void Harness::checkPictures(const Event& e, const Effects& fx) {
   if (fx.selectionEntered) selectionRef_ = copyOf(pic);
   if (fx.opened) {
     if (loaded_) expectPicture(*loaded_, "open", "the opened picture is not the file's");
-    if (model_.rezim == modes::kSelecting) selectionRef_ = copyOf(pic);
+    if (model_.rezim == Mode::Selecting) selectionRef_ = copyOf(pic);
     ++tally_.opened;
   }
   if (fx.copyFailed) expectPicture(*before_.front(), "copy failure", "a failed copy changed the picture");

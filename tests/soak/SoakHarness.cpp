@@ -168,13 +168,13 @@ void Harness::apply(const Event& e) {
   }
   ++tally_.events;
   check(e, fx);
-  ++tally_.byMode[model_.rezim & 15];
+  ++tally_.byMode[static_cast<int>(model_.rezim) & 15];
   if (model_.pictureWidth < 32 || model_.pictureHeight < 32) ++tally_.smallPicture;
 }
 
 void Harness::pointerEvent(const Event& e, Effects& fx) {
   // What a click would place, read before the release that clicks.
-  if (model_.rezim == modes::kPaste && (e.kind == Kind::Release || e.kind == Kind::DoubleClick)) {
+  if (model_.rezim == Mode::Paste && (e.kind == Kind::Release || e.kind == Kind::DoubleClick)) {
     clipImage_ = std::make_unique<QImage>(QGuiApplication::clipboard()->image());
   }
   switch (e.kind) {

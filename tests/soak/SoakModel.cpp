@@ -126,14 +126,14 @@ void Model::release(Mouse b, int x, int y, Effects& fx) {
 // begins with a snapshot. A right press cancels a selection or a paste.
 void Model::mouseDown(Mouse b, int x, int y, int step, Effects& fx) {
   const bool tool = std::find(std::begin(kToolModes), std::end(kToolModes), rezim) != std::end(kToolModes);
-  if (b == Mouse::Left && !tazeni && rezim != modes::kSelectionMade) {
+  if (b == Mouse::Left && !tazeni && rezim != Mode::SelectionMade) {
     if (tool) push(step, fx);
-    if (rezim == modes::kLine || rezim == modes::kEllipse || rezim == modes::kRectangle) fx.figureDragStep = step;
+    if (rezim == Mode::Line || rezim == Mode::Ellipse || rezim == Mode::Rectangle) fx.figureDragStep = step;
     pocatek = posledni = {x, y};
     tazeni = true;
     previewed_ = false;
   }
-  const bool cancellable = rezim == modes::kSelectionMade || rezim == modes::kPaste;
+  const bool cancellable = rezim == Mode::SelectionMade || rezim == Mode::Paste;
   if (b == Mouse::Right && cancellable) zrusvyber(fx);
 }
 
@@ -150,9 +150,9 @@ void Model::mouseMove(int x, int y) {
 
 // Only the click ends a paste.
 void Model::mouseUp(Mouse b, int x, int y, Effects& fx) {
-  if (rezim == modes::kPaste) return;
+  if (rezim == Mode::Paste) return;
   if (tazeni && b == Mouse::Left) {
-    if (rezim == modes::kLine || rezim == modes::kEllipse || rezim == modes::kRectangle) {
+    if (rezim == Mode::Line || rezim == Mode::Ellipse || rezim == Mode::Rectangle) {
       fx.figureDrawn = true;
       fx.figure = {rezim, pocatek, {x, y}, pen, barvapera, previewed_};
     }
@@ -165,11 +165,11 @@ void Model::mouseUp(Mouse b, int x, int y, Effects& fx) {
 bool Model::figureShown() const {
   if (!tazeni) return false;
   switch (rezim) {
-    case modes::kLine:
-    case modes::kEllipse:
-    case modes::kRectangle:
-    case modes::kSelecting:
-    case modes::kPaste: return true;
+    case Mode::Line:
+    case Mode::Ellipse:
+    case Mode::Rectangle:
+    case Mode::Selecting:
+    case Mode::Paste: return true;
     default: return false;
   }
 }
@@ -177,10 +177,10 @@ bool Model::figureShown() const {
 // kresli as far as the state goes: the pencil and the eraser carry the
 // anchor along; the release of a selection drag makes the selection.
 void Model::drawAt(int x, int y) {
-  if (rezim == modes::kPencil || rezim == modes::kEraser) pocatek = {x, y};
-  if (rezim == modes::kSelecting && !tazeni) {
+  if (rezim == Mode::Pencil || rezim == Mode::Eraser) pocatek = {x, y};
+  if (rezim == Mode::Selecting && !tazeni) {
     set(Cmd::menuvyber, false);
-    rezim = modes::kSelectionMade;
+    rezim = Mode::SelectionMade;
   }
 }
 
@@ -194,7 +194,7 @@ void Model::push(int step, Effects& fx) {
 }
 
 void Model::undo(Effects& fx) {
-  if (pocetzaloh > 0 && rezim != modes::kSelectionMade) {
+  if (pocetzaloh > 0 && rezim != Mode::SelectionMade) {
     fx.undone = true;
     if (figureShown()) {
       fx.undoneUnderFigure = true;
@@ -211,7 +211,7 @@ void Model::undo(Effects& fx) {
 // --- Tool commands and command layouts ------------------------------------------
 
 void Model::tool(int t, Effects& fx) {
-  if (rezim == modes::kPaste) {
+  if (rezim == Mode::Paste) {
     zrusvyber(fx);
   } else if (tazeni) {
     return;
@@ -246,25 +246,25 @@ void Model::konecvyberu() {
     set(Cmd::tlbzpet, true);
     set(Cmd::menuzpet, true);
   }
-  rezim = modes::kIdle;
+  rezim = Mode::Idle;
 }
 
 // --- Selection, copy and paste ------------------------------------------------------
 
 void Model::vyber(Effects& fx) {
-  if (tazeni && rezim != modes::kPaste) return;
-  if (rezim == modes::kPaste && tazeni) {
+  if (tazeni && rezim != Mode::Paste) return;
+  if (rezim == Mode::Paste && tazeni) {
     tazeni = false;
     fx.leftPaste = true;
   }
   uncheckTools();
-  rezim = modes::kSelecting;
+  rezim = Mode::Selecting;
   selectionLayout();
   fx.selectionEntered = true;
 }
 
 void Model::kopiruj(Effects& fx) {
-  if (tazeni || rezim != modes::kSelectionMade) return;
+  if (tazeni || rezim != Mode::SelectionMade) return;
   if (clip_.blocked) {
     fx.errors.push_back(withFullStop("Cannot open clipboard"));
     fx.copyFailed = true;
@@ -282,11 +282,11 @@ void Model::kopiruj(Effects& fx) {
 }
 
 void Model::zrusvyber(Effects& fx) {
-  if (rezim == modes::kSelectionMade) {
+  if (rezim == Mode::SelectionMade) {
     konecvyberu();
     fx.selectionLeft = true;
   }
-  if (rezim == modes::kPaste) {
+  if (rezim == Mode::Paste) {
     konecvyberu();
     tazeni = false;
     fx.pasteCancelled = true;
@@ -306,10 +306,10 @@ bool Model::readClipboard(Effects& fx) {
 }
 
 void Model::vloz(Effects& fx) {
-  if (rezim == modes::kPaste) return;
+  if (rezim == Mode::Paste) return;
   if (figureShown()) fx.figureEnded = true;
   uncheckTools();
-  rezim = modes::kPaste;
+  rezim = Mode::Paste;
   set(Cmd::menukresli, false);
   if (clip_.kind == ClipModel::None || !readClipboard(fx)) {
     tazeni = false;
@@ -323,7 +323,7 @@ void Model::vloz(Effects& fx) {
 
 // The placing click: false when reading the clipboard failed.
 bool Model::click(Effects& fx) {
-  if (rezim != modes::kPaste) return true;
+  if (rezim != Mode::Paste) return true;
   push(-1, fx);
   konecvyberu();
   fx.pastePlaced = true;
@@ -395,7 +395,7 @@ void Model::key(int index, Effects& fx) {
 // not cancelled and its file operation succeeds (a failure is reported).
 bool Model::fileCommandSucceeds(Cmd command, bool cancel, const FileOutcome& outcome, Effects& fx) {
   if (!on(command)) return false;
-  if (tazeni || rezim == modes::kSelectionMade) return false;
+  if (tazeni || rezim == Mode::SelectionMade) return false;
   fx.fileDialogs = 1;
   if (cancel) return false;
   if (!outcome.ok) {

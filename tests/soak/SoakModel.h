@@ -47,8 +47,8 @@ inline constexpr int kCmdCount = static_cast<int>(Cmd::count);
 const char* cmdName(Cmd c);
 
 // The six tools in the order of the "Kresli" menu, with their mode codes.
-inline constexpr int kToolModes[6] = {modes::kPencil, modes::kLine,  modes::kEllipse,
-                                       modes::kRectangle, modes::kFill, modes::kEraser};
+inline constexpr Mode kToolModes[6] = {Mode::Pencil, Mode::Line,  Mode::Ellipse,
+                                       Mode::Rectangle, Mode::Fill, Mode::Eraser};
 
 // What the clipboard offers, as far as the editor can tell.
 struct ClipModel {
@@ -92,7 +92,7 @@ struct Effects {
   bool figureEnded = false;        // "vlož" ended such a drag, its preview taken away
   // The release of such a drag drew its real figure.
   struct Figure {
-    int mode = 0;
+    Mode mode = Mode::None;
     TPoint from, to;
     int pen = 0;
     TColor colour = clBlack;
@@ -102,7 +102,8 @@ struct Effects {
   Figure figure;
   // A command (an index into kMenuItems) whose handler ran in the middle of
   // a gesture, and the gesture's mode; -1 for none.
-  int interruptedItem = -1, interruptedMode = 0;
+  int interruptedItem = -1;
+  Mode interruptedMode = Mode::None;
   bool opened = false;
   bool saved = false;
   int fileDialogs = 0;
@@ -145,7 +146,7 @@ class Model {
   int pointerY() const { return py_; }
 
   // --- State ----------------------------------------------------------------
-  int rezim = modes::kIdle;
+  Mode rezim = Mode::Idle;
   bool tazeni = false;
   int pocetzaloh = 0;
   TPoint pocatek, posledni;

@@ -129,16 +129,17 @@ void printTally(const Tally& t, const std::string& source) {
             << " saved, " << t.colours << " colours chosen, " << t.aboutBoxes << " about boxes, " << t.quits
             << " quits, " << t.errors << " error messages" << std::endl;
   std::cout << "soak: events by the mode they left:";
-  for (int m : {modes::kLine, modes::kEllipse, modes::kRectangle, modes::kFill, modes::kPencil, modes::kEraser,
-                modes::kSelecting, modes::kSelectionMade, modes::kPaste, modes::kIdle})
-    std::cout << ' ' << m << ':' << t.byMode[m];
+  for (Mode mode : {Mode::Line, Mode::Ellipse, Mode::Rectangle, Mode::Fill, Mode::Pencil, Mode::Eraser,
+                    Mode::Selecting, Mode::SelectionMade, Mode::Paste, Mode::Idle})
+    std::cout << ' ' << static_cast<int>(mode) << ':' << t.byMode[static_cast<int>(mode)];
   std::cout << "; with a picture under 32 x 32: " << t.smallPicture << std::endl;
   std::cout << "soak: " << t.figures << " line, ellipse and rectangle drags checked, " << t.dragsTakenOver
             << " taken over by a paste" << std::endl;
   std::cout << "soak: commands during a gesture, by its mode: Zpět, Vyber oblast, Kopíruj, vlož, Zruš výběr, a tool"
             << std::endl;
-  for (int m : {modes::kLine, modes::kEllipse, modes::kRectangle, modes::kFill, modes::kPencil, modes::kEraser,
-                modes::kSelecting, modes::kPaste, modes::kIdle}) {
+  for (Mode mode : {Mode::Line, Mode::Ellipse, Mode::Rectangle, Mode::Fill, Mode::Pencil, Mode::Eraser,
+                    Mode::Selecting, Mode::Paste, Mode::Idle}) {
+    const int m = static_cast<int>(mode);
     long tools = 0;
     for (int item = 8; item <= 13; ++item) tools += t.interrupted[m][item];
     std::cout << "  mode " << m << ':';

@@ -155,7 +155,7 @@ TEST_F(AccessibilityTest, TheChosenToolsButtonIsCheckedAsItsMenuItem) {
 }
 
 TEST_F(AccessibilityTest, UndoAndSelectionModeChangeWhatIsEnabled) {
-  w->menubodClick();
+  command(&Editor::menubodClick);
   drag({{10, 10}, {20, 20}});
   EXPECT_FALSE(state(w->tlbzpet).disabled);
   EXPECT_TRUE(actions(w->tlbzpet).contains(QAccessibleActionInterface::pressAction()));
@@ -177,7 +177,7 @@ TEST_F(AccessibilityTest, UndoAndSelectionModeChangeWhatIsEnabled) {
   }
   // A disabled tool's button does nothing when a screen reader presses it.
   act(w->tlbtuzka, QAccessibleActionInterface::pressAction());
-  EXPECT_EQ(w->rezim, 7);
+  EXPECT_EQ(w->editor().rezim, Mode::Selecting);
 }
 
 TEST_F(AccessibilityTest, TrackBarReadsThePenWidth) {
@@ -220,8 +220,8 @@ TEST_F(AccessibilityTest, SwatchPressedThroughAccessibilityChoosesItsColour) {
     ASSERT_TRUE(waitFor([&] { return answered && QApplication::activeModalWidget() == nullptr; }));
     EXPECT_EQ(description(r.swatch), QString::fromUtf8(r.described));
   }
-  EXPECT_EQ(w->barvapera, rgbColor(255, 0, 0));
-  EXPECT_EQ(w->barvapozadi, rgbColor(0, 128, 255));
+  EXPECT_EQ(w->editor().barvapera, rgbColor(255, 0, 0));
+  EXPECT_EQ(w->editor().barvapozadi, rgbColor(0, 128, 255));
 }
 
 TEST_F(AccessibilityTest, SurfaceAndStatusBarFollowThePicture) {

@@ -92,13 +92,13 @@ class ClipboardTest : public WindowTest {
 
 TEST_F(ClipboardTest, CopyTakesTheSelectedPixelsWithoutTheMarquee) {
   paintPattern();
-  w->menuuseckaClick();
+  command(&Editor::menuuseckaClick);
   drag({{300, 300}, {400, 350}});  // one undo step before the selection
   const auto before = copyOf(picture());
-  ASSERT_EQ(w->pocetzaloh, 1);
+  ASSERT_EQ(w->editor().pocetzaloh(), 1);
 
   select({10, 10}, {110, 60});
-  EXPECT_EQ(w->rezim, modes::kSelectionMade);
+  EXPECT_EQ(w->editor().rezim, Mode::SelectionMade);
   EXPECT_FALSE(samePixels(picture(), *before)) << "the marquee is on the picture";
   EXPECT_TRUE(offered().isEmpty());
 
@@ -108,9 +108,9 @@ TEST_F(ClipboardTest, CopyTakesTheSelectedPixelsWithoutTheMarquee) {
   EXPECT_EQ(colorOf(desktop().image().pixel(99, 49)), patternColor(109, 59));
 
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->rezim, modes::kIdle);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_FALSE(anyToolChecked(*w));
-  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   EXPECT_TRUE(w->menuzpet->isEnabled());
   EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
   EXPECT_FALSE(w->menukopiruj->isEnabled());
@@ -163,7 +163,7 @@ TEST_F(ClipboardTest, KeysSelectCopyAndPasteOnlyWhereTheyMay) {
 
   // Ctrl+V selects; it does not paste.
   key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(w->rezim, modes::kSelecting);
+  EXPECT_EQ(w->editor().rezim, Mode::Selecting);
   EXPECT_FALSE(w->tlbvyber->isEnabled());
   EXPECT_TRUE(w->menuvyber->isEnabled());
   EXPECT_FALSE(w->menukresli->menuAction()->isEnabled());
@@ -175,20 +175,20 @@ TEST_F(ClipboardTest, KeysSelectCopyAndPasteOnlyWhereTheyMay) {
   key(Qt::Key_Delete);
   press(50, 50, Qt::RightButton);
   release(50, 50, Qt::RightButton);
-  EXPECT_EQ(w->rezim, modes::kSelecting);
+  EXPECT_EQ(w->editor().rezim, Mode::Selecting);
   EXPECT_EQ(desktop().image().size(), QSize(20, 10));
   EXPECT_TRUE(samePixels(picture(), *before));
 
   drag({{20, 30}, {50, 40}});
-  EXPECT_EQ(w->rezim, modes::kSelectionMade);
+  EXPECT_EQ(w->editor().rezim, Mode::SelectionMade);
   EXPECT_FALSE(w->menuvyber->isEnabled());
   // A left press with the selection made starts no new one.
   drag({{200, 200}, {300, 300}});
-  EXPECT_EQ(w->rezim, modes::kSelectionMade);
-  EXPECT_EQ(w->pocatek, (TPoint{20, 30}));
+  EXPECT_EQ(w->editor().rezim, Mode::SelectionMade);
+  EXPECT_EQ(w->editor().pocatek, (TPoint{20, 30}));
 
   key(Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(w->rezim, modes::kIdle);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_TRUE(imageIs(desktop().image(), 30, 10, [](int i, int j) { return patternColor(20 + i, 30 + j); }));
   // Ctrl+C outside mode 8 copies nothing more.
   desktop().setImage(clipImage(20, 10));
@@ -197,12 +197,12 @@ TEST_F(ClipboardTest, KeysSelectCopyAndPasteOnlyWhereTheyMay) {
 
   // Shift+Ins pastes.
   key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(w->rezim, modes::kPaste);
-  EXPECT_TRUE(w->tazeni);
-  EXPECT_EQ(w->pocatek, (TPoint{20, 10}));
+  EXPECT_EQ(w->editor().rezim, Mode::Paste);
+  EXPECT_TRUE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().pocatek, (TPoint{20, 10}));
   EXPECT_FALSE(samePixels(picture(), *before)) << "the outline is on the picture";
   key(Qt::Key_Delete);
-  EXPECT_EQ(w->rezim, modes::kIdle);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_TRUE(samePixels(picture(), *before));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
@@ -220,11 +220,11 @@ TEST_F(ClipboardTest, CancellingASelectionTakesTheMarqueeAway) {
   };
   for (const auto& cancel : cancels) {
     select({30, 40}, {5, 90});
-    ASSERT_EQ(w->rezim, modes::kSelectionMade);
+    ASSERT_EQ(w->editor().rezim, Mode::SelectionMade);
     cancel();
-    EXPECT_EQ(w->rezim, modes::kIdle);
+    EXPECT_EQ(w->editor().rezim, Mode::Idle);
     EXPECT_TRUE(samePixels(picture(), *before));
-    EXPECT_EQ(w->pocetzaloh, 0);
+    EXPECT_EQ(w->editor().pocetzaloh(), 0);
     EXPECT_TRUE(w->menuvyber->isEnabled());
     EXPECT_TRUE(w->tlbvyber->isEnabled());
   }
@@ -239,15 +239,15 @@ TEST_F(ClipboardTest, EmptySelectionLeavesTheClipboardEmpty) {
     desktop().setImage(clipImage(20, 10));
     w->menuvyber->trigger();
     drag({{40, 40}, end});
-    ASSERT_EQ(w->rezim, modes::kSelectionMade);
+    ASSERT_EQ(w->editor().rezim, Mode::SelectionMade);
     w->menukopiruj->trigger();
-    EXPECT_EQ(w->rezim, modes::kIdle);
+    EXPECT_EQ(w->editor().rezim, Mode::Idle);
     EXPECT_FALSE(Clipboard().HasFormat(CF_BITMAP));
     EXPECT_TRUE(offered().isEmpty()) << offered().join(u' ').toStdString();
     const auto before = copyOf(picture());
     w->menuvloz->trigger();
-    EXPECT_EQ(w->rezim, modes::kIdle);
-    EXPECT_FALSE(w->tazeni);
+    EXPECT_EQ(w->editor().rezim, Mode::Idle);
+    EXPECT_FALSE(w->editor().tazeni);
     EXPECT_TRUE(samePixels(picture(), *before));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
   }
@@ -265,13 +265,13 @@ TEST_F(ClipboardTest, FailedCopyKeepsTheSelection) {
   setClipboardBlocked(true);
   w->menukopiruj->trigger();
   EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open clipboard.")});
-  EXPECT_EQ(w->rezim, modes::kSelectionMade);
+  EXPECT_EQ(w->editor().rezim, Mode::SelectionMade);
   EXPECT_TRUE(samePixels(picture(), *withMarquee));
   EXPECT_EQ(commandFlags(*w), flags);
 
   setClipboardBlocked(false);
   w->menukopiruj->trigger();
-  EXPECT_EQ(w->rezim, modes::kIdle);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_TRUE(samePixels(picture(), *before));
   EXPECT_TRUE(imageIs(desktop().image(), 100, 50, [](int i, int j) { return patternColor(10 + i, 10 + j); }));
 
@@ -279,7 +279,7 @@ TEST_F(ClipboardTest, FailedCopyKeepsTheSelection) {
   setClipboardBlocked(true);
   w->tlbkopiruj->click();
   w->tlbzrusvyber->click();
-  EXPECT_EQ(w->rezim, modes::kIdle);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_TRUE(samePixels(picture(), *before));
   EXPECT_EQ(errors.size(), 2);
 }
@@ -290,13 +290,13 @@ TEST_F(ClipboardTest, SelectionKeyDuringAnotherToolsDragIsIgnored) {
   for (bool idle : {false, true}) {
     restart();
     SCOPED_TRACE(idle ? "no tool" : "line");
-    if (!idle) w->menuuseckaClick();
+    if (!idle) command(&Editor::menuuseckaClick);
     press(10, 10);
     move(40, 30);
     key(Qt::Key_V, Qt::ControlModifier);
     move(60, 40);
     release(60, 40);
-    EXPECT_EQ(w->rezim, idle ? modes::kIdle : modes::kLine);
+    EXPECT_EQ(w->editor().rezim, idle ? Mode::Idle : Mode::Line);
     auto want = whiteBitmap(809, 529);
     if (!idle) {
       want->Canvas().MoveTo(10, 10);
@@ -318,9 +318,9 @@ TEST_F(ClipboardTest, PastePlacesThePictureWhereTheOutlineWas) {
   desktop().setImage(img);
 
   w->menuvloz->trigger();
-  EXPECT_EQ(w->rezim, modes::kPaste);
-  EXPECT_TRUE(w->tazeni);
-  EXPECT_EQ(w->pocatek, (TPoint{100, 50}));
+  EXPECT_EQ(w->editor().rezim, Mode::Paste);
+  EXPECT_TRUE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().pocatek, (TPoint{100, 50}));
   EXPECT_FALSE(w->menukresli->menuAction()->isEnabled());
   EXPECT_TRUE(w->tlbtuzka->isEnabled());
   // The first outline stands at posledni, here (0, 0) of the start.
@@ -337,9 +337,9 @@ TEST_F(ClipboardTest, PastePlacesThePictureWhereTheOutlineWas) {
   EXPECT_TRUE(samePixels(picture(), *withImageAt(*before, img, 750, 500)));
   EXPECT_EQ(picture().Width(), 809);
   EXPECT_EQ(picture().Height(), 529);
-  EXPECT_EQ(w->rezim, modes::kIdle);
-  EXPECT_FALSE(w->tazeni);
-  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
+  EXPECT_FALSE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
   EXPECT_TRUE(w->tlbzpet->isEnabled());
 
@@ -356,20 +356,20 @@ TEST_F(ClipboardTest, PasteWithTextOnTheClipboardOnlyEndsInIdleMode) {
   };
   for (const auto& paste : pastes) {
     restart();
-    w->menubodClick();
+    command(&Editor::menubodClick);
     drag({{10, 10}, {20, 20}});
-    w->menuuseckaClick();
+    command(&Editor::menuuseckaClick);
     desktop().setText(QStringLiteral("vlož"));
     const auto before = copyOf(picture());
     const std::string flags = commandFlags(*w);
     paste();
-    EXPECT_EQ(w->rezim, modes::kIdle);
-    EXPECT_FALSE(w->tazeni);
+    EXPECT_EQ(w->editor().rezim, Mode::Idle);
+    EXPECT_FALSE(w->editor().tazeni);
     EXPECT_FALSE(anyToolChecked(*w));
-    w->menuuseckaClick();  // the check mark as it was, to compare everything else
+    command(&Editor::menuuseckaClick);  // the check mark as it was, to compare everything else
     EXPECT_EQ(commandFlags(*w), flags);
     EXPECT_TRUE(samePixels(picture(), *before));
-    EXPECT_EQ(w->pocetzaloh, 1);
+    EXPECT_EQ(w->editor().pocetzaloh(), 1);
   }
 }
 
@@ -382,8 +382,8 @@ TEST_F(ClipboardTest, SecondPasteDuringAPasteDoesNothing) {
   w->menuvloz->trigger();
   key(Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_TRUE(samePixels(picture(), *withOutline));
-  EXPECT_EQ(w->pocatek, (TPoint{30, 20}));
-  EXPECT_EQ(w->rezim, modes::kPaste);
+  EXPECT_EQ(w->editor().pocatek, (TPoint{30, 20}));
+  EXPECT_EQ(w->editor().rezim, Mode::Paste);
 }
 
 // A right press or "Zruš výběr" drops the paste: the outline goes, nothing
@@ -400,7 +400,7 @@ TEST_F(ClipboardTest, CancellingAPasteTakesTheOutlineAway) {
   for (const auto& cancel : cancels) {
     restart();
     paintPattern();
-    w->menubodClick();
+    command(&Editor::menubodClick);
     drag({{5, 5}, {9, 9}});
     const auto before = copyOf(picture());
     desktop().setImage(clipImage(30, 20));
@@ -409,9 +409,9 @@ TEST_F(ClipboardTest, CancellingAPasteTakesTheOutlineAway) {
     ASSERT_FALSE(samePixels(picture(), *before));
     cancel();
     EXPECT_TRUE(samePixels(picture(), *before));
-    EXPECT_EQ(w->rezim, modes::kIdle);
-    EXPECT_FALSE(w->tazeni);
-    EXPECT_EQ(w->pocetzaloh, 1);
+    EXPECT_EQ(w->editor().rezim, Mode::Idle);
+    EXPECT_FALSE(w->editor().tazeni);
+    EXPECT_EQ(w->editor().pocetzaloh(), 1);
     EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
     move(100, 100);
     EXPECT_TRUE(samePixels(picture(), *before));
@@ -421,21 +421,18 @@ TEST_F(ClipboardTest, CancellingAPasteTakesTheOutlineAway) {
 // The release that follows the placing click finds mode 15 and draws
 // nothing, whatever tool was active before the paste.
 TEST_F(ClipboardTest, ReleaseAfterThePlacingClickDrawsNothing) {
-  void (Tfrmpikolor::*const tools[])() = {&Tfrmpikolor::menubodClick,    &Tfrmpikolor::menuuseckaClick,
-                                          &Tfrmpikolor::menuelipsaClick, &Tfrmpikolor::menuobdelnikClick,
-                                          &Tfrmpikolor::menuvyplnClick,  &Tfrmpikolor::menugumaClick};
   const QImage img = clipImage(40, 30);
-  for (auto tool : tools) {
+  for (const ToolInfo& tool : kTools) {
     restart();
     desktop().setImage(img);
-    w->barvapera = kRed;
-    w->barvapozadi = rgbColor(0, 0, 255);
+    w->editor().barvapera = kRed;
+    w->editor().barvapozadi = rgbColor(0, 0, 255);
     w->tbpero->setValue(7);
-    (w.get()->*tool)();
+    w->toolButtons[static_cast<std::size_t>(toolIndex(tool.tool))]->click();
     const auto before = copyOf(picture());
     pasteAt(120, 80);
-    EXPECT_TRUE(samePixels(picture(), *withImageAt(*before, img, 120, 80))) << "tool mode " << w->rezim;
-    EXPECT_EQ(w->pocetzaloh, 1);
+    EXPECT_TRUE(samePixels(picture(), *withImageAt(*before, img, 120, 80))) << tool.hint;
+    EXPECT_EQ(w->editor().pocetzaloh(), 1);
     // And nothing is drawn by the pointer afterwards.
     move(300, 300);
     drag({{300, 300}, {350, 320}});
@@ -463,8 +460,8 @@ TEST_F(ClipboardTest, ClickReadsTheClipboardAfresh) {
   press(200, 200);
   release(200, 200);
   EXPECT_TRUE(samePixels(picture(), *placed));
-  EXPECT_EQ(w->pocetzaloh, 2);
-  EXPECT_EQ(w->rezim, modes::kIdle);
+  EXPECT_EQ(w->editor().pocetzaloh(), 2);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
   w->menuzpet->trigger();
   EXPECT_TRUE(samePixels(picture(), *placed));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
@@ -477,8 +474,8 @@ TEST_F(ClipboardTest, TransparentPictureIsPastedOverWhite) {
   img.setPixel(1, 0, qRgba(0, 255, 0, 0));
   img.setPixel(2, 0, qRgba(0, 0, 0, 128));
   desktop().setImage(img);
-  w->menuvyplnClick();
-  w->barvapera = kRed;
+  command(&Editor::menuvyplnClick);
+  w->editor().barvapera = kRed;
   press(400, 300);
   release(400, 300);
   pasteAt(20, 30);
@@ -503,10 +500,10 @@ TEST_F(ClipboardTest, PasteReleasedOutsideThePictureGoesOn) {
   move(400, 300);
   move(900, 300);
   release(900, 300);
-  EXPECT_EQ(w->rezim, modes::kPaste);
-  EXPECT_TRUE(w->tazeni);
-  EXPECT_EQ(w->pocetzaloh, 0);
-  EXPECT_EQ(w->pocatek, (TPoint{30, 20}));
+  EXPECT_EQ(w->editor().rezim, Mode::Paste);
+  EXPECT_TRUE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().pocetzaloh(), 0);
+  EXPECT_EQ(w->editor().pocatek, (TPoint{30, 20}));
 
   move(200, 250);
   EXPECT_FALSE(edgeShown(picture(), *before, 400, 300, 30));
@@ -514,7 +511,7 @@ TEST_F(ClipboardTest, PasteReleasedOutsideThePictureGoesOn) {
   press(200, 250);
   release(200, 250);
   EXPECT_TRUE(samePixels(picture(), *withImageAt(*before, img, 200, 250)));
-  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   w->menuzpet->trigger();
   EXPECT_TRUE(samePixels(picture(), *before));
 
@@ -526,7 +523,7 @@ TEST_F(ClipboardTest, PasteReleasedOutsideThePictureGoesOn) {
   release(-10, 100);
   w->menuzrusvyber->trigger();
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->rezim, modes::kIdle);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
 }
 
 // Shift+Ins in the middle of another tool's drag takes the gesture over:
@@ -534,21 +531,21 @@ TEST_F(ClipboardTest, PasteReleasedOutsideThePictureGoesOn) {
 // the release of the held button places the picture.
 TEST_F(ClipboardTest, PasteKeyDuringAnotherToolsDragTakesItOver) {
   desktop().setImage(clipImage(30, 20));
-  w->menuobdelnikClick();
+  command(&Editor::menuobdelnikClick);
   press(10, 10);
   move(40, 30);
   key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(w->rezim, modes::kPaste);
-  EXPECT_TRUE(w->tazeni);
-  EXPECT_EQ(w->posledni, (TPoint{40, 30}));
+  EXPECT_EQ(w->editor().rezim, Mode::Paste);
+  EXPECT_TRUE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().posledni, (TPoint{40, 30}));
   const auto white = whiteBitmap(809, 529);
   EXPECT_TRUE(edgeShown(picture(), *white, 40, 30, 30));
   EXPECT_FALSE(edgeShown(picture(), *white, 10, 10, 30));
   move(60, 40);
   release(60, 40);
-  EXPECT_EQ(w->rezim, modes::kIdle);
-  EXPECT_FALSE(w->tazeni);
-  EXPECT_EQ(w->pocetzaloh, 2);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
+  EXPECT_FALSE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().pocetzaloh(), 2);
   EXPECT_TRUE(samePixels(picture(), *withImageAt(*white, clipImage(30, 20), 60, 40)));
 }
 
@@ -561,8 +558,8 @@ TEST_F(ClipboardTest, SelectionDuringAPasteTakesTheOutlineAway) {
   w->menuvloz->trigger();
   move(100, 100);
   key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(w->rezim, modes::kSelecting);
-  EXPECT_FALSE(w->tazeni);
+  EXPECT_EQ(w->editor().rezim, Mode::Selecting);
+  EXPECT_FALSE(w->editor().tazeni);
   EXPECT_TRUE(samePixels(picture(), *before));
   select({10, 10}, {20, 30});
   w->menukopiruj->trigger();
@@ -606,14 +603,14 @@ TEST_F(ClipboardTest, FailedReadAtPasteEndsInIdleMode) {
     restart();
     errors.clear();
     SCOPED_TRACE(c.name);
-    w->menuelipsaClick();
+    command(&Editor::menuelipsaClick);
     const auto before = copyOf(picture());
     c.offer();
     EXPECT_TRUE(Clipboard().HasFormat(CF_BITMAP));
     w->tlbvloz->click();
     EXPECT_EQ(errors, QStringList{c.error});
-    EXPECT_EQ(w->rezim, modes::kIdle);
-    EXPECT_FALSE(w->tazeni);
+    EXPECT_EQ(w->editor().rezim, Mode::Idle);
+    EXPECT_FALSE(w->editor().tazeni);
     EXPECT_FALSE(anyToolChecked(*w));
     EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
     EXPECT_TRUE(samePixels(picture(), *before));
@@ -634,14 +631,14 @@ TEST_F(ClipboardTest, FailedReadAtTheClickLeavesTheEditorIdle) {
   release(100, 100);
   EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open clipboard.")});
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->rezim, modes::kIdle);
-  EXPECT_FALSE(w->tazeni);
-  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
+  EXPECT_FALSE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
 
   setClipboardBlocked(false);
-  w->menubodClick();
+  command(&Editor::menubodClick);
   drag({{300, 300}, {310, 300}});
   EXPECT_EQ(picture().PixelColor(305, 300), clBlack);
-  EXPECT_EQ(w->pocetzaloh, 2);
+  EXPECT_EQ(w->editor().pocetzaloh(), 2);
 }

@@ -102,8 +102,8 @@ TEST_F(ClipboardX11Test, PictureFromAnotherProgramIsPastedPixelForPixel) {
   ASSERT_TRUE(QTest::qWaitFor([] { return Clipboard().HasFormat(CF_BITMAP); }, 10000));
 
   w->menuvloz->trigger();
-  ASSERT_EQ(w->rezim, modes::kPaste);
-  EXPECT_EQ(w->pocatek, (TPoint{60, 40}));
+  ASSERT_EQ(w->editor().rezim, Mode::Paste);
+  EXPECT_EQ(w->editor().pocatek, (TPoint{60, 40}));
   move(30, 40);
   press(30, 40);
   release(30, 40);

@@ -148,9 +148,9 @@ static void PrintTo(const QColor& c, std::ostream* out) { *out << c.name().toStd
 TEST_F(Colours, ConfirmedPenColourSetsColourAndSwatchAndTheNextStrokeUsesIt) {
   const TColor teal = rgbColor(0, 128, 128);
   EXPECT_TRUE(click(pen, choose(teal)).shown);
-  EXPECT_EQ(w->barvapera, teal);
+  EXPECT_EQ(w->editor().barvapera, teal);
   EXPECT_EQ(shown(pen), qColour(teal));
-  EXPECT_EQ(w->barvapozadi, clWhite);
+  EXPECT_EQ(w->editor().barvapozadi, clWhite);
   EXPECT_EQ(shown(background), kWhite);
   EXPECT_EQ(picture().DistinctTiles(), 1u);
 
@@ -170,12 +170,12 @@ TEST_F(Colours, CancelledOrClosedDialogChangesNothing) {
       // A colour confirmed earlier for the other swatch is what the dialog
       // keeps; the dismissed opening must not replace it either.
       click(s == pen ? background : pen, choose(green));
-      const TColor penBefore = w->barvapera, backgroundBefore = w->barvapozadi;
+      const TColor penBefore = w->editor().barvapera, backgroundBefore = w->editor().barvapozadi;
       const QColor penShown = shown(pen), backgroundShown = shown(background);
 
       EXPECT_EQ(click(s, dismiss(d, kRed)).selected, qColour(green));
-      EXPECT_EQ(w->barvapera, penBefore);
-      EXPECT_EQ(w->barvapozadi, backgroundBefore);
+      EXPECT_EQ(w->editor().barvapera, penBefore);
+      EXPECT_EQ(w->editor().barvapozadi, backgroundBefore);
       EXPECT_EQ(shown(pen), penShown);
       EXPECT_EQ(shown(background), backgroundShown);
       EXPECT_EQ(click(s, pressCancel).selected, qColour(green));
@@ -199,13 +199,13 @@ TEST_F(Colours, FirstOpeningSelectsBlackFromEitherSwatch) {
 TEST_F(Colours, BackgroundSwatchOpensWithThePenColourLastConfirmed) {
   click(pen, choose(kRed));
   EXPECT_EQ(click(background, pressCancel).selected, QColor(255, 0, 0));
-  EXPECT_EQ(w->barvapozadi, clWhite);
+  EXPECT_EQ(w->editor().barvapozadi, clWhite);
   EXPECT_EQ(shown(background), kWhite);
 
   click(background, choose(kBlue));
   EXPECT_EQ(click(pen, pressCancel).selected, QColor(0, 0, 255));
-  EXPECT_EQ(w->barvapera, kRed);
-  EXPECT_EQ(w->barvapozadi, kBlue);
+  EXPECT_EQ(w->editor().barvapera, kRed);
+  EXPECT_EQ(w->editor().barvapozadi, kBlue);
 }
 
 TEST_F(Colours, CustomColoursConfirmedFromOneSwatchAreOfferedFromTheOther) {
@@ -250,26 +250,26 @@ TEST_F(Colours, AtStartThePenSwatchShowsTheButtonTextColourAndStrokesAreBlack) {
   restart();
   EXPECT_EQ(shown(pen), QColor(0, 0, 160));
   EXPECT_EQ(shown(background), kWhite);
-  EXPECT_EQ(w->barvapera, clBlack);
+  EXPECT_EQ(w->editor().barvapera, clBlack);
 
   w->tlbtuzka->click();
   drag({{10, 10}, {30, 10}});
   EXPECT_EQ(picture().PixelColor(20, 10), clBlack);
-  w->menuuseckaClick();
+  command(&Editor::menuuseckaClick);
   drag({{10, 20}, {30, 20}});
   EXPECT_EQ(picture().PixelColor(20, 20), clBlack);
 }
 
 TEST_F(Colours, BackgroundColourChangesNoPixelAndLaterEraserStrokesUseIt) {
-  w->menuobdelnikClick();
+  command(&Editor::menuobdelnikClick);
   drag({{10, 10}, {60, 40}});
   const auto before = copyOf(picture());
 
   click(background, choose(kBlue));
-  EXPECT_EQ(w->barvapozadi, kBlue);
+  EXPECT_EQ(w->editor().barvapozadi, kBlue);
   EXPECT_EQ(shown(background), QColor(0, 0, 255));
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
 
   // The pen keeps black; only the eraser takes the background colour.
   w->tlbtuzka->click();
@@ -328,7 +328,7 @@ TEST_F(Colours, TrackBarKeysMoveThePenWidth) {
 TEST_F(Colours, TrackBarKeysActWhileTheMainWindowIsActive) {
   QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                     w->tlbtuzka->mapTo(w.get(), w->tlbtuzka->rect().center()));
-  ASSERT_EQ(w->rezim, modes::kPencil);
+  ASSERT_EQ(w->editor().rezim, Mode::Pencil);
   drag({{5, 5}, {9, 9}});
   type(Qt::Key_Right);
   EXPECT_EQ(w->tbpero->value(), 1);
@@ -338,7 +338,7 @@ TEST_F(Colours, TrackBarKeysActWhileTheMainWindowIsActive) {
   click(background, pressCancel);
   type(Qt::Key_Home);
   EXPECT_EQ(w->tbpero->value(), 0);
-  w->menuelipsaClick();
+  command(&Editor::menuelipsaClick);
   press(20, 20);
   type(Qt::Key_Right);
   release(40, 40);
@@ -352,7 +352,7 @@ TEST_F(Colours, KeyDuringAStrokeWidensTheFollowingSegments) {
     restart();
     SCOPED_TRACE(eraser ? "eraser" : "pencil");
     if (eraser) {
-      w->barvapozadi = kBlue;
+      w->editor().barvapozadi = kBlue;
       w->tlbguma->click();
     } else {
       w->tlbtuzka->click();
@@ -387,27 +387,27 @@ TEST_F(Colours, KeyDuringAStrokeWidensTheFollowingSegments) {
 TEST_F(Colours, KeyBeforeTheReleaseSetsTheWidthOfALineOrRectangle) {
   struct Case {
     const char* name;
-    void (Tfrmpikolor::*tool)();
+    Tool tool;
     int widthAtPress;
     Qt::Key key;
     int rows;
   };
   const Case cases[] = {
-      {"line, End", &Tfrmpikolor::menuuseckaClick, 0, Qt::Key_End, 15},
-      {"line, Home", &Tfrmpikolor::menuuseckaClick, 15, Qt::Key_Home, 1},
-      {"rectangle, End", &Tfrmpikolor::menuobdelnikClick, 0, Qt::Key_End, 15},
+      {"line, End", Tool::Line, 0, Qt::Key_End, 15},
+      {"line, Home", Tool::Line, 15, Qt::Key_Home, 1},
+      {"rectangle, End", Tool::Rectangle, 0, Qt::Key_End, 15},
   };
   for (const Case& c : cases) {
     restart();
     SCOPED_TRACE(c.name);
-    (w.get()->*c.tool)();
+    w->editor().chooseTool(c.tool);
     w->tbpero->setValue(c.widthAtPress);
     press(10, 100);
     move(60, 130);
     move(110, 140);
     type(c.key);
     // A horizontal line, or a rectangle whose top edge is at row 100.
-    const bool line = c.tool == &Tfrmpikolor::menuuseckaClick;
+    const bool line = c.tool == Tool::Line;
     release(110, line ? 100 : 140);
     EXPECT_EQ(marked(60, 80, 120), c.rows);
     EXPECT_EQ(picture().PixelColor(60, 100), clBlack);

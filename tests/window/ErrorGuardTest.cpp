@@ -78,8 +78,8 @@ TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
       for (int x = 5; x < 4000; x += TBitmap::kTile) speckled->SetPixelValue(x, y, 0);
     }
     w->imgkresleni->setBitmap(std::move(speckled));
-    w->barvapera = rgbColor(255, 0, 0);
-    w->menuvyplnClick();
+    w->editor().barvapera = rgbColor(255, 0, 0);
+    command(&Editor::menuvyplnClick);
     rlimit old{};
     getrlimit(RLIMIT_AS, &old);
     rlimit tight = old;
@@ -100,7 +100,7 @@ TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
     if (errors[0] != QStringLiteral("Out of system resources.")) return 12;
     // The program goes on: the snapshot taken before the fill brings the
     // white picture back.
-    if (w->pocetzaloh != 1 || !w->menuzpet->isEnabled()) return 13;
+    if (w->editor().pocetzaloh() != 1 || !w->menuzpet->isEnabled()) return 13;
     w->menuzpet->trigger();
     if (picture().PixelColor(100, 100) != clWhite || picture().PixelColor(3999, 2999) != clWhite ||
         picture().PixelColor(5, 5) != clBlack) {

@@ -24,8 +24,8 @@ TEST_F(WindowTest, DragRightAfterStartDrawsNothing) {
   drag({{10, 10}, {40, 30}, {100, 80}});
   EXPECT_EQ(picture().DistinctTiles(), 1u);
   EXPECT_EQ(picture().PixelColor(40, 30), clWhite);
-  EXPECT_EQ(w->pocetzaloh, 0);
-  EXPECT_FALSE(w->tazeni);
+  EXPECT_EQ(w->editor().pocetzaloh(), 0);
+  EXPECT_FALSE(w->editor().tazeni);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 
@@ -41,12 +41,12 @@ TEST_F(WindowTest, PencilDrawsThePolylineThroughThePointerPositions) {
             ".....#.\n"
             ".......\n"
             ".......\n");
-  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
 }
 
 TEST_F(WindowTest, LineDragLeavesOnlyTheRealLine) {
-  w->menuuseckaClick();
+  command(&Editor::menuuseckaClick);
   drag({{1, 1}, {4, 3}, {9, 5}, {6, 1}});
   EXPECT_EQ(grid(picture(), 0, 0, 8, 4),
             "........\n"
@@ -66,13 +66,13 @@ TEST_F(WindowTest, RectangleDragLeavesOnlyTheSolidOutline) {
     restart();
     SCOPED_TRACE(afterFill ? "after a fill" : "at start");
     if (afterFill) {
-      w->barvapera = kRed;
-      w->menuvyplnClick();
+      w->editor().barvapera = kRed;
+      command(&Editor::menuvyplnClick);
       press(100, 100);
       release(100, 100);
-      w->barvapera = clBlack;
+      w->editor().barvapera = clBlack;
     }
-    w->menuobdelnikClick();
+    command(&Editor::menuobdelnikClick);
     drag({{1, 1}, {8, 8}, {3, 6}, {5, 4}});
     const char* want = afterFill ? "ooooooo\n"
                                    "o####oo\n"
@@ -95,7 +95,7 @@ TEST_F(WindowTest, RectangleDragLeavesOnlyTheSolidOutline) {
 }
 
 TEST_F(WindowTest, EllipseDragLeavesOnlyTheSolidOutline) {
-  w->menuelipsaClick();
+  command(&Editor::menuelipsaClick);
   drag({{10, 10}, {80, 90}, {30, 20}, {60, 40}});
   EXPECT_TRUE(samePixels(picture(), *expectedPicture([](TCanvas& c) { c.Ellipse(10, 10, 60, 40); })));
   EXPECT_EQ(picture().PixelColor(35, 25), clWhite);
@@ -103,9 +103,9 @@ TEST_F(WindowTest, EllipseDragLeavesOnlyTheSolidOutline) {
 
 // The same stroke with width 0 and width 1, in two places of the picture.
 TEST_F(WindowTest, PenWidthZeroAndOneDrawAlike) {
-  for (void (Tfrmpikolor::*tool)() : {&Tfrmpikolor::menubodClick, &Tfrmpikolor::menuuseckaClick}) {
+  for (Tool tool : {Tool::Pencil, Tool::Line}) {
     restart();
-    (w.get()->*tool)();
+    w->editor().chooseTool(tool);
     w->tbpero->setValue(0);
     drag({{10, 10}, {20, 13}, {30, 17}});
     w->tbpero->setValue(1);
@@ -121,46 +121,46 @@ TEST_F(WindowTest, PenWidthZeroAndOneDrawAlike) {
 
 // Two closed boxes; the fill drag passes one point in each and none outside.
 TEST_F(WindowTest, FillDragFillsAtEveryPointItPasses) {
-  w->menuobdelnikClick();
+  command(&Editor::menuobdelnikClick);
   drag({{10, 10}, {30, 30}});
   drag({{40, 10}, {60, 30}});
-  w->barvapera = kRed;
-  w->menuvyplnClick();
+  w->editor().barvapera = kRed;
+  command(&Editor::menuvyplnClick);
   drag({{20, 20}, {50, 20}});
   EXPECT_EQ(picture().PixelColor(20, 20), kRed);
   EXPECT_EQ(picture().PixelColor(11, 28), kRed);
   EXPECT_EQ(picture().PixelColor(50, 20), kRed);
   EXPECT_EQ(picture().PixelColor(10, 10), clBlack);
   EXPECT_EQ(picture().PixelColor(35, 20), clWhite);
-  EXPECT_EQ(w->pocetzaloh, 3);
+  EXPECT_EQ(w->editor().pocetzaloh(), 3);
   // A fill where the pen colour already is changes nothing, yet is a step.
   const auto before = copyOf(picture());
   press(20, 20);
   release(20, 20);
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->pocetzaloh, 4);
+  EXPECT_EQ(w->editor().pocetzaloh(), 4);
 }
 
 TEST_F(WindowTest, EraserPaintsTheBackgroundColour) {
-  w->menuuseckaClick();
+  command(&Editor::menuuseckaClick);
   drag({{10, 10}, {30, 10}});
-  w->menugumaClick();
+  command(&Editor::menugumaClick);
   drag({{5, 10}, {20, 10}, {35, 10}});
   EXPECT_EQ(grid(picture(), 0, 5, 40, 15), grid(*whiteBitmap(40, 10), 0, 0, 40, 10));
-  w->barvapozadi = kRed;
+  w->editor().barvapozadi = kRed;
   drag({{5, 50}, {20, 50}});
   EXPECT_EQ(picture().PixelColor(12, 50), kRed);
 }
 
 // Previews invert, so on black they show white, and they leave nothing.
 TEST_F(WindowTest, PreviewIsInvertedAndGoesAway) {
-  w->menuvyplnClick();
+  command(&Editor::menuvyplnClick);
   press(400, 300);
   release(400, 300);
   ASSERT_EQ(picture().PixelColor(400, 300), clBlack);
   const auto black = copyOf(picture());
 
-  w->menuuseckaClick();
+  command(&Editor::menuuseckaClick);
   press(10, 10);
   move(40, 10);
   const std::string row = grid(picture(), 10, 10, 40, 11);
@@ -178,16 +178,16 @@ TEST_F(WindowTest, MovesShowThePointerPositionAndDragsFollowItOutside) {
   EXPECT_EQ(status(0), QStringLiteral("Pikolor verze 1.03"));
   EXPECT_EQ(picture().DistinctTiles(), 1u);
 
-  w->menuuseckaClick();
+  command(&Editor::menuuseckaClick);
   press(10, 10);
   move(-20, -30);
   EXPECT_EQ(status(1), QStringLiteral("X=-20"));
   EXPECT_EQ(status(2), QStringLiteral("Y=-30"));
-  EXPECT_EQ(w->posledni, (TPoint{-20, -30}));
+  EXPECT_EQ(w->editor().posledni, (TPoint{-20, -30}));
   move(850, 560);
   EXPECT_EQ(status(1), QStringLiteral("X=850"));
   release(-20, -30);
-  EXPECT_FALSE(w->tazeni);
+  EXPECT_FALSE(w->editor().tazeni);
   EXPECT_TRUE(samePixels(picture(), *expectedPicture([](TCanvas& c) {
     c.MoveTo(10, 10);
     c.LineTo(-20, -30);
@@ -195,17 +195,17 @@ TEST_F(WindowTest, MovesShowThePointerPositionAndDragsFollowItOutside) {
 }
 
 TEST_F(WindowTest, RightPressDuringALineDragNeitherCancelsNorEndsIt) {
-  w->menuuseckaClick();
+  command(&Editor::menuuseckaClick);
   press(10, 10);
   move(40, 10);
   press(40, 10, Qt::RightButton);
   release(40, 10, Qt::RightButton);
-  EXPECT_TRUE(w->tazeni);
+  EXPECT_TRUE(w->editor().tazeni);
   move(50, 10);
   release(50, 10);
-  EXPECT_FALSE(w->tazeni);
-  EXPECT_EQ(w->rezim, modes::kLine);
-  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_FALSE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().rezim, Mode::Line);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   EXPECT_TRUE(samePixels(picture(), *expectedPicture([](TCanvas& c) {
     c.MoveTo(10, 10);
     c.LineTo(50, 10);
@@ -213,29 +213,29 @@ TEST_F(WindowTest, RightPressDuringALineDragNeitherCancelsNorEndsIt) {
 }
 
 TEST_F(WindowTest, PressesThatStartNothing) {
-  w->menubodClick();
+  command(&Editor::menubodClick);
   // Middle and right buttons.
   for (Qt::MouseButton b : {Qt::MiddleButton, Qt::RightButton}) {
     press(10, 10, b);
     move(30, 30);
     release(30, 30, b);
   }
-  EXPECT_FALSE(w->tazeni);
-  EXPECT_EQ(w->pocetzaloh, 0);
+  EXPECT_FALSE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().pocetzaloh(), 0);
   EXPECT_EQ(picture().DistinctTiles(), 1u);
 
   // A second left press during a gesture.
   press(10, 10);
-  w->imgkresleniMouseDown(mbLeft, 50, 50);
-  EXPECT_EQ(w->pocatek, (TPoint{10, 10}));
-  EXPECT_EQ(w->pocetzaloh, 1);
+  w->editor().imgkresleniMouseDown(mbLeft, 50, 50);
+  EXPECT_EQ(w->editor().pocatek, (TPoint{10, 10}));
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   release(10, 10);
 
   // A left press with a selection made.
-  w->rezim = modes::kSelectionMade;
+  w->editor().rezim = Mode::SelectionMade;
   press(60, 60);
-  EXPECT_FALSE(w->tazeni);
-  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_FALSE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   release(60, 60);
 }
 
@@ -244,16 +244,16 @@ TEST_F(WindowTest, PressesThatStartNothing) {
 // (at a frame) and after it, on stripes of two colours. The tools that draw
 // along the way (the pencil, the eraser, the fill) get every move.
 TEST_F(WindowTest, MovesThatWaitForTheFrameLeaveThePictureEveryMoveWould) {
-  struct Tool {
+  struct Gesture {
     const char* name;
-    void (Tfrmpikolor::*choose)();
+    void (Editor::*choose)();
   };
-  const Tool tools[] = {{"pencil", &Tfrmpikolor::menubodClick},      {"line", &Tfrmpikolor::menuuseckaClick},
-                        {"ellipse", &Tfrmpikolor::menuelipsaClick},  {"rectangle", &Tfrmpikolor::menuobdelnikClick},
-                        {"fill", &Tfrmpikolor::menuvyplnClick},      {"eraser", &Tfrmpikolor::menugumaClick},
-                        {"selection", &Tfrmpikolor::menuvyberClick}};
+  const Gesture tools[] = {{"pencil", &Editor::menubodClick},      {"line", &Editor::menuuseckaClick},
+                           {"ellipse", &Editor::menuelipsaClick},  {"rectangle", &Editor::menuobdelnikClick},
+                           {"fill", &Editor::menuvyplnClick},      {"eraser", &Editor::menugumaClick},
+                           {"selection", &Editor::menuvyberClick}};
   const QPoint way[] = {{21, 20}, {63, 35}, {95, 81}, {47, 122}, {152, 90}, {133, 41}, {72, 70}, {10, 140}};
-  for (const Tool& tool : tools) {
+  for (const Gesture& tool : tools) {
     std::unique_ptr<TBitmap> seen[2][2];
     for (const bool waiting : {false, true}) {
       restart();
@@ -265,7 +265,7 @@ TEST_F(WindowTest, MovesThatWaitForTheFrameLeaveThePictureEveryMoveWould) {
         c.Rectangle(x, 0, x + 20, 200);
       }
       w->imgkresleni->changed();
-      (w.get()->*tool.choose)();
+      (w->editor().*tool.choose)();
       FrameClock* clock = FrameClock::of(w.get());
       ASSERT_NE(clock, nullptr);
       if (waiting) {

@@ -23,7 +23,7 @@ constexpr TColor kRed = rgbColor(255, 0, 0);
 const QPoint kA(100, 100), kB(300, 150), kC(200, 250);
 
 enum class Gesture { Line, Ellipse, Rectangle, Pencil, Eraser, Fill, Idle, Selection, Paste };
-enum class Command { Undo, ToolButton, ToolItem, Select, PasteKey, Cancel, RightPress, MiddlePress, MenuOpened };
+enum class Interrupt { Undo, ToolButton, ToolItem, Select, PasteKey, Cancel, RightPress, MiddlePress, MenuOpened };
 
 const char* name(Gesture g) {
   static const char* const names[] = {"line", "ellipse", "rectangle", "pencil", "eraser",
@@ -31,7 +31,7 @@ const char* name(Gesture g) {
   return names[static_cast<int>(g)];
 }
 
-const char* name(Command c) {
+const char* name(Interrupt c) {
   static const char* const names[] = {"Zpět", "a tool button", "a tool menu item", "Vyber oblast", "vlož",
                                       "Zruš výběr", "a right press", "a middle press", "a menu opened"};
   return names[static_cast<int>(c)];
@@ -54,7 +54,7 @@ class Interruptions : public WindowTest {
     drag({{50, 400}, {150, 420}});
     w->tlbobdelnik->click();
     drag({{250, 120}, {350, 180}});
-    w->barvapera = kRed;
+    w->editor().barvapera = kRed;
     // A paste begun and dropped leaves no tool chosen.
     w->tlbvloz->click();
     w->tlbzrusvyber->click();
@@ -89,25 +89,25 @@ class Interruptions : public WindowTest {
     release(kC.x(), kC.y());
   }
 
-  void interrupt(Gesture g, Command c) {
+  void interrupt(Gesture g, Interrupt c) {
     switch (c) {
-      case Command::Undo: key(Qt::Key_Z, Qt::ControlModifier); break;
-      case Command::ToolButton:
+      case Interrupt::Undo: key(Qt::Key_Z, Qt::ControlModifier); break;
+      case Interrupt::ToolButton:
         (g == Gesture::Rectangle ? w->tlbusecka : w->tlbobdelnik)->click();
         break;
-      case Command::ToolItem: (g == Gesture::Ellipse ? w->menuusecka : w->menuelipsa)->trigger(); break;
-      case Command::Select: key(Qt::Key_V, Qt::ControlModifier); break;
-      case Command::PasteKey: key(Qt::Key_Insert, Qt::ShiftModifier); break;
-      case Command::Cancel: key(Qt::Key_Delete); break;
-      case Command::RightPress:
+      case Interrupt::ToolItem: (g == Gesture::Ellipse ? w->menuusecka : w->menuelipsa)->trigger(); break;
+      case Interrupt::Select: key(Qt::Key_V, Qt::ControlModifier); break;
+      case Interrupt::PasteKey: key(Qt::Key_Insert, Qt::ShiftModifier); break;
+      case Interrupt::Cancel: key(Qt::Key_Delete); break;
+      case Interrupt::RightPress:
         press(kB.x(), kB.y(), Qt::RightButton);
         release(kB.x(), kB.y(), Qt::RightButton);
         break;
-      case Command::MiddlePress:
+      case Interrupt::MiddlePress:
         press(kB.x(), kB.y(), Qt::MiddleButton);
         release(kB.x(), kB.y(), Qt::MiddleButton);
         break;
-      case Command::MenuOpened:
+      case Interrupt::MenuOpened:
         // A menu takes the pointer from the surface while it is open.
         w->menuupravy->popup(w->mapToGlobal(QPoint(10, 10)));
         QApplication::processEvents();
@@ -120,13 +120,13 @@ class Interruptions : public WindowTest {
   // What the gesture with the command in its middle must come to, as steps
   // that show no preview of it: the gesture as if the command had not come,
   // unless the command carries something out there.
-  Steps expected(Gesture g, Command c) {
+  Steps expected(Gesture g, Interrupt c) {
     const Steps uninterrupted = [this, g] {
       begin(g);
       finish(g);
     };
     switch (c) {
-      case Command::Undo:
+      case Interrupt::Undo:
         if (g == Gesture::Selection) return uninterrupted;  // disabled in selection mode
         if (g == Gesture::Paste || g == Gesture::Idle) {
           // The step undone is the start picture's last.
@@ -145,7 +145,7 @@ class Interruptions : public WindowTest {
           };
         }
         return uninterrupted;  // the figure drags redraw nothing before kB
-      case Command::ToolButton:
+      case Interrupt::ToolButton:
         if (g != Gesture::Paste) return uninterrupted;
         // The tool takes over from the paste, its outline taken away: the
         // click at kC is the new tool's.
@@ -154,14 +154,14 @@ class Interruptions : public WindowTest {
           press(kC.x(), kC.y());
           release(kC.x(), kC.y());
         };
-      case Command::Select:
-      case Command::Cancel:
-      case Command::RightPress:
+      case Interrupt::Select:
+      case Interrupt::Cancel:
+      case Interrupt::RightPress:
         // A paste ends without placing anything; the selection that
         // follows one is dropped at the end.
         if (g != Gesture::Paste) return uninterrupted;
         return [] {};
-      case Command::PasteKey:
+      case Interrupt::PasteKey:
         if (g == Gesture::Selection || g == Gesture::Paste) return uninterrupted;
         // The drag ends at kB, what it drew for real stays, and the paste
         // takes its place: the release at kC places the picture there.
@@ -177,9 +177,9 @@ class Interruptions : public WindowTest {
           press(kC.x(), kC.y());
           release(kC.x(), kC.y());
         };
-      case Command::ToolItem:
-      case Command::MiddlePress:
-      case Command::MenuOpened: return uninterrupted;
+      case Interrupt::ToolItem:
+      case Interrupt::MiddlePress:
+      case Interrupt::MenuOpened: return uninterrupted;
     }
     return uninterrupted;
   }
@@ -189,14 +189,14 @@ class Interruptions : public WindowTest {
   // comparison.
   struct Outcome {
     std::unique_ptr<TBitmap> picture;
-    int rezim;
+    Mode rezim;
   };
   Outcome run(const Steps& steps) {
     restart();
     startPicture();
     steps();
-    if (w->rezim == modes::kSelectionMade) key(Qt::Key_Delete);
-    return {copyOf(picture()), w->rezim};
+    if (w->editor().rezim == Mode::SelectionMade) key(Qt::Key_Delete);
+    return {copyOf(picture()), w->editor().rezim};
   }
 };
 
@@ -204,11 +204,11 @@ TEST_F(Interruptions, NoFigureOfTheGestureIsLeftBehind) {
   const Gesture gestures[] = {Gesture::Line, Gesture::Ellipse, Gesture::Rectangle,
                               Gesture::Pencil, Gesture::Eraser, Gesture::Fill,
                               Gesture::Idle, Gesture::Selection, Gesture::Paste};
-  const Command commands[] = {Command::Undo,     Command::ToolButton, Command::ToolItem,
-                              Command::Select,   Command::PasteKey,   Command::Cancel,
-                              Command::RightPress, Command::MiddlePress, Command::MenuOpened};
+  const Interrupt commands[] = {Interrupt::Undo,     Interrupt::ToolButton, Interrupt::ToolItem,
+                              Interrupt::Select,   Interrupt::PasteKey,   Interrupt::Cancel,
+                              Interrupt::RightPress, Interrupt::MiddlePress, Interrupt::MenuOpened};
   for (Gesture g : gestures) {
-    for (Command c : commands) {
+    for (Interrupt c : commands) {
       SCOPED_TRACE(std::string(name(c)) + " during a " + name(g));
       const auto want = run(expected(g, c));
       const auto got = run([&] {
@@ -218,7 +218,7 @@ TEST_F(Interruptions, NoFigureOfTheGestureIsLeftBehind) {
       });
       EXPECT_TRUE(samePixels(*got.picture, *want.picture));
       EXPECT_EQ(got.rezim, want.rezim);
-      EXPECT_FALSE(w->tazeni);
+      EXPECT_FALSE(w->editor().tazeni);
       EXPECT_TRUE(showsPicture(*w));
       EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
     }
@@ -239,12 +239,12 @@ TEST_F(Interruptions, PasteOutlineGoesWithTheCancelAfterAnUndoOrATool) {
     move(100, 100);
     if (viaTool) {
       w->tlbusecka->click();
-      EXPECT_EQ(w->rezim, modes::kLine);
+      EXPECT_EQ(w->editor().rezim, Mode::Line);
       EXPECT_TRUE(w->menuusecka->isChecked());
       EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
     } else {
       key(Qt::Key_Z, Qt::ControlModifier);
-      EXPECT_EQ(w->rezim, modes::kPaste);
+      EXPECT_EQ(w->editor().rezim, Mode::Paste);
     }
     move(150, 120);
     key(Qt::Key_Delete);
@@ -263,14 +263,14 @@ TEST_F(Interruptions, ToolCommandDuringADragChangesNothing) {
   w->tlbusecka->click();
   w->menuelipsa->trigger();
   w->menuobdelnik->trigger();
-  EXPECT_TRUE(w->tazeni);
-  EXPECT_EQ(w->rezim, modes::kRectangle);
+  EXPECT_TRUE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().rezim, Mode::Rectangle);
   EXPECT_FALSE(w->menuusecka->isChecked());
   EXPECT_FALSE(w->menuelipsa->isChecked());
   EXPECT_TRUE(w->menuobdelnik->isChecked());
   release(30, 20);
   w->tlbusecka->click();
-  EXPECT_EQ(w->rezim, modes::kLine);
+  EXPECT_EQ(w->editor().rezim, Mode::Line);
 }
 
 // A release that places nothing during a paste leaves it going on, the
@@ -306,11 +306,11 @@ TEST_F(Interruptions, AReleaseThatPlacesNothingLeavesThePasteGoingOn) {
       send(QEvent::MouseButtonRelease, Qt::NoButton);
       QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
     }
-    EXPECT_EQ(w->rezim, modes::kPaste);
-    EXPECT_TRUE(w->tazeni);
+    EXPECT_EQ(w->editor().rezim, Mode::Paste);
+    EXPECT_TRUE(w->editor().tazeni);
     move(200, 200);
     key(Qt::Key_Delete);
-    EXPECT_EQ(w->rezim, modes::kIdle);
+    EXPECT_EQ(w->editor().rezim, Mode::Idle);
     EXPECT_TRUE(samePixels(picture(), *before));
     EXPECT_TRUE(showsPicture(*w));
   }

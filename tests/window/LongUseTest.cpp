@@ -44,18 +44,18 @@ TEST_F(WindowTest, ToolDuringAPasteOnAnEmptyPictureLeavesNoGesture) {
     QGuiApplication::clipboard()->setImage(red);
     w->menuvloz->trigger();
     w->tlbusecka->click();
-    ASSERT_EQ(w->rezim, modes::kLine);
-    ASSERT_FALSE(w->tazeni);
+    ASSERT_EQ(w->editor().rezim, Mode::Line);
+    ASSERT_FALSE(w->editor().tazeni);
     ASSERT_TRUE(w->menukresli->menuAction()->isEnabled());
 
     c.offer();
     key(Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(w->rezim, c.pastes ? modes::kPaste : modes::kIdle);
-    EXPECT_EQ(w->tazeni, c.pastes);
+    EXPECT_EQ(w->editor().rezim, c.pastes ? Mode::Paste : Mode::Idle);
+    EXPECT_EQ(w->editor().tazeni, c.pastes);
     EXPECT_EQ(errors, c.errors);
     key(Qt::Key_Delete);
-    EXPECT_EQ(w->rezim, modes::kIdle);
-    EXPECT_FALSE(w->tazeni);
+    EXPECT_EQ(w->editor().rezim, Mode::Idle);
+    EXPECT_FALSE(w->editor().tazeni);
     EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
   }
 }

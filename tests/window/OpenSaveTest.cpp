@@ -261,7 +261,7 @@ class OpenSave : public WindowTest {
 
   // A stroke in line mode, for an undo history with something in it.
   void stroke(int y) {
-    w->menuuseckaClick();
+    command(&Editor::menuuseckaClick);
     drag({{5, y}, {40, y}});
   }
 
@@ -280,15 +280,15 @@ TEST_F(OpenSave, OpenedBitmapReplacesPictureEmptiesHistoryAndSizesTheSurface) {
   // pen, two strokes and the pointer position in the status bar.
   stroke(10);
   stroke(12);
-  w->menuelipsaClick();
-  w->barvapera = kRed;
-  w->barvapozadi = kBlue;
+  command(&Editor::menuelipsaClick);
+  w->editor().barvapera = kRed;
+  w->editor().barvapozadi = kBlue;
   w->tbpero->setValue(7);
   move(50, 60);
   const QString x = status(1), y = status(2);
   const QPoint corner = w->imgkresleni->pos();
   const TBitmap* before = &picture();
-  ASSERT_EQ(w->pocetzaloh, 2);
+  ASSERT_EQ(w->editor().pocetzaloh(), 2);
 
   openFile(path("a.bmp"));
 
@@ -297,21 +297,20 @@ TEST_F(OpenSave, OpenedBitmapReplacesPictureEmptiesHistoryAndSizesTheSurface) {
   EXPECT_TRUE(samePixels(picture(), *file));
   EXPECT_EQ(w->imgkresleni->size(), QSize(30, 20));
   EXPECT_EQ(w->imgkresleni->pos(), corner);
-  EXPECT_EQ(w->pocetzaloh, 0);
-  for (const auto& slot : w->zalohy) EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(w->editor().pocetzaloh(), 0);
   EXPECT_FALSE(w->menuzpet->isEnabled());
   EXPECT_FALSE(w->tlbzpet->isEnabled());
   // Nothing else of the editor moved.
-  EXPECT_EQ(w->rezim, modes::kEllipse);
+  EXPECT_EQ(w->editor().rezim, Mode::Ellipse);
   EXPECT_TRUE(w->menuelipsa->isChecked());
-  EXPECT_EQ(w->barvapera, kRed);
-  EXPECT_EQ(w->barvapozadi, kBlue);
+  EXPECT_EQ(w->editor().barvapera, kRed);
+  EXPECT_EQ(w->editor().barvapozadi, kBlue);
   EXPECT_EQ(w->tbpero->value(), 7);
   EXPECT_EQ(status(1), x);
   EXPECT_EQ(status(2), y);
   // A bitmap of its own, whose canvas starts from the defaults.
   EXPECT_NE(&picture(), before);
-  const TCanvas& c = w->canvas();
+  const TCanvas& c = w->editor().canvas();
   EXPECT_EQ(c.Pen.Color, clBlack);
   EXPECT_EQ(c.Pen.Width, 1);
   EXPECT_EQ(c.Pen.Mode, pmCopy);
@@ -387,7 +386,7 @@ TEST_F(OpenSave, FailedOpenReportsAndLeavesTheEditorAsItWas) {
     stroke(20);
     const auto drawn = copyOf(picture());
     const TBitmap* bitmap = &picture();
-    const TBitmap* snapshots[2] = {w->zalohy[0].get(), w->zalohy[1].get()};
+    const TBitmap* snapshots[2] = {w->editor().zalohy.snapshot(0), w->editor().zalohy.snapshot(1)};
 
     openFile(c.name);
 
@@ -395,9 +394,9 @@ TEST_F(OpenSave, FailedOpenReportsAndLeavesTheEditorAsItWas) {
     EXPECT_EQ(&picture(), bitmap);
     EXPECT_TRUE(samePixels(picture(), *drawn));
     EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
-    ASSERT_EQ(w->pocetzaloh, 2);
-    EXPECT_EQ(w->zalohy[0].get(), snapshots[0]);
-    EXPECT_EQ(w->zalohy[1].get(), snapshots[1]);
+    ASSERT_EQ(w->editor().pocetzaloh(), 2);
+    EXPECT_EQ(w->editor().zalohy.snapshot(0), snapshots[0]);
+    EXPECT_EQ(w->editor().zalohy.snapshot(1), snapshots[1]);
     EXPECT_TRUE(w->menuzpet->isEnabled());
     EXPECT_TRUE(w->tlbzpet->isEnabled());
     EXPECT_EQ(w->dlgotevri->FileName(), c.name);
@@ -416,7 +415,7 @@ TEST_F(OpenSave, EmptyBmpOpensAsAnEmptyPictureAndSavesAsAnEmptyFile) {
   EXPECT_EQ(picture().Width(), 0);
   EXPECT_EQ(picture().Height(), 0);
   EXPECT_EQ(w->imgkresleni->size(), QSize(0, 0));
-  EXPECT_EQ(w->pocetzaloh, 0);
+  EXPECT_EQ(w->editor().pocetzaloh(), 0);
   EXPECT_FALSE(w->menuzpet->isEnabled());
 
   writeText(path("out.bmp"), "previous content");
@@ -472,7 +471,7 @@ TEST_F(OpenSave, StartPictureSavedAtOnceIsAnUncompressedBmpOfItsSize) {
 TEST_F(OpenSave, SavingWritesBmpDataWhateverTheExtension) {
   stroke(10);
   stroke(30);
-  w->menuobdelnikClick();
+  command(&Editor::menuobdelnikClick);
   const auto drawn = copyOf(picture());
   const TBitmap* bitmap = &picture();
   for (const QString name : {"a.ico", "a.emf", "a.wmf", "a.txt", "a.bmp"}) {
@@ -486,9 +485,9 @@ TEST_F(OpenSave, SavingWritesBmpDataWhateverTheExtension) {
   }
   EXPECT_EQ(&picture(), bitmap);
   EXPECT_TRUE(samePixels(picture(), *drawn));
-  EXPECT_EQ(w->pocetzaloh, 2);
+  EXPECT_EQ(w->editor().pocetzaloh(), 2);
   EXPECT_TRUE(w->menuzpet->isEnabled());
-  EXPECT_EQ(w->rezim, modes::kRectangle);
+  EXPECT_EQ(w->editor().rezim, Mode::Rectangle);
 
   openFile(path("a.ico"));
   EXPECT_EQ(shown(errors), "Icon image is not valid.");
@@ -560,9 +559,9 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
     std::function<void()> enter, leave;
   };
   const Case cases[] = {
-      {"drag", [this] { w->menuuseckaClick(); press(20, 20); move(60, 30); }, [this] { release(60, 30); }},
-      {"marquee", [this] { w->rezim = modes::kSelectionMade; }, [] {}},
-      {"paste outline", [this] { w->rezim = modes::kPaste; w->tazeni = true; }, [] {}},
+      {"drag", [this] { command(&Editor::menuuseckaClick); press(20, 20); move(60, 30); }, [this] { release(60, 30); }},
+      {"marquee", [this] { w->editor().rezim = Mode::SelectionMade; }, [] {}},
+      {"paste outline", [this] { w->editor().rezim = Mode::Paste; w->editor().tazeni = true; }, [] {}},
   };
   for (const Case& c : cases) {
     restart();
@@ -585,11 +584,11 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
   }
   // Choosing an area before its drag has begun does not stop an open.
   restart();
-  w->rezim = modes::kSelecting;
+  w->editor().rezim = Mode::Selecting;
   openFile(path("a.bmp"));
   EXPECT_EQ(shown(errors), "");
   EXPECT_EQ(w->imgkresleni->size(), QSize(10, 10));
-  EXPECT_EQ(w->rezim, modes::kSelecting);
+  EXPECT_EQ(w->editor().rezim, Mode::Selecting);
 }
 
 // --- The dialogs --------------------------------------------------------------
@@ -722,7 +721,7 @@ TEST_F(OpenSave, CancellingChangesNothingNotEvenTheRememberedName) {
   EXPECT_EQ(w->dlguloz->FileName(), QStringLiteral("nic"));
   EXPECT_EQ(w->dlguloz->FilterIndex(), 1);
   EXPECT_TRUE(samePixels(picture(), *drawn));
-  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   EXPECT_TRUE(w->menuzpet->isEnabled());
 
   // After a use, a cancelled one leaves that use's name and entry.

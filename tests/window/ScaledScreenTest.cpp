@@ -110,7 +110,7 @@ TEST_F(ScaledScreen, ThePointerLandsOnThePixelTheScreenShowsUnderIt) {
 // the status bar names there (and on none above it), and the screen shows
 // it black right under the pointer.
 TEST_F(ScaledScreen, AStrokeBeginsUnderThePointer) {
-  w->menubodClick();
+  command(&Editor::menubodClick);
   const int last = static_cast<int>(std::ceil(6 * ratio()));
   for (int d = 0; d < last; ++d) {
     const QPoint press = at({d, d});
@@ -124,7 +124,7 @@ TEST_F(ScaledScreen, AStrokeBeginsUnderThePointer) {
     EXPECT_EQ(picture().PixelColor(x, y), clBlack) << "offset " << d;
     EXPECT_EQ(picture().PixelColor(x, y - 1), before->PixelColor(x, y - 1)) << "offset " << d;
     EXPECT_EQ(screen().pixel(press), qRgb(0, 0, 0)) << "offset " << d;
-    w->menuzpetClick();
+    command(&Editor::menuzpetClick);
   }
 }
 
@@ -157,7 +157,7 @@ TEST_F(ScaledScreen, ALineOnAScaledWindowJoinsThePixelsUnderThePointer) {
   auto want = copyOf(picture());
   want->Canvas().MoveTo(10, 4);
   want->Canvas().LineTo(40, 20);
-  w->menuuseckaClick();
+  command(&Editor::menuuseckaClick);
   pressAt(from);
   moveTo(to, true);
   releaseAt(to);

@@ -225,13 +225,13 @@ TEST_F(WindowTest, OnlyTheTrackBarTakesTheFocus) {
 }
 
 TEST_F(WindowTest, StartState) {
-  EXPECT_EQ(w->rezim, modes::kIdle);
-  EXPECT_FALSE(w->tazeni);
-  EXPECT_EQ(w->pocatek, (TPoint{0, 0}));
-  EXPECT_EQ(w->posledni, (TPoint{0, 0}));
-  EXPECT_EQ(w->barvapera, clBlack);
-  EXPECT_EQ(w->barvapozadi, clWhite);
-  EXPECT_EQ(w->pocetzaloh, 0);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
+  EXPECT_FALSE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().pocatek, (TPoint{0, 0}));
+  EXPECT_EQ(w->editor().posledni, (TPoint{0, 0}));
+  EXPECT_EQ(w->editor().barvapera, clBlack);
+  EXPECT_EQ(w->editor().barvapozadi, clWhite);
+  EXPECT_EQ(w->editor().pocetzaloh(), 0);
   EXPECT_EQ(frmpikolor, w.get());
   // The start picture: white, of the surface's size, 24 bits per pixel, with
   // a canvas in its start state.
@@ -242,7 +242,7 @@ TEST_F(WindowTest, StartState) {
   EXPECT_EQ(b.DistinctTiles(), 1u);
   EXPECT_EQ(b.PixelColor(0, 0), clWhite);
   EXPECT_EQ(b.PixelColor(808, 528), clWhite);
-  const TCanvas& c = w->canvas();
+  const TCanvas& c = w->editor().canvas();
   EXPECT_EQ(c.Pen.Color, clBlack);
   EXPECT_EQ(c.Pen.Width, 1);
   EXPECT_EQ(c.Pen.Style, psSolid);
@@ -275,7 +275,7 @@ TEST_F(WindowTest, KonecEndsTheProgramWithoutAskingAnyWindow) {
     }
   } counter(&closeEvents);
   w->installEventFilter(&counter);
-  w->menubodClick();
+  command(&Editor::menubodClick);
   drag({{10, 10}, {20, 20}});
   QTimer::singleShot(0, w.get(), [this] { w->menukonec->trigger(); });
   const Watchdog watchdog;
@@ -311,15 +311,15 @@ TEST_F(WindowTest, AboutItemShowsTheAboutBoxModally) {
 // area, Shift+Ins pastes (here with only text on the clipboard, so the paste
 // ends at once with no tool chosen).
 TEST_F(WindowTest, ShortcutsReachTheirCommands) {
-  w->menubodClick();
+  command(&Editor::menubodClick);
   QGuiApplication::clipboard()->setText(QStringLiteral("text only"));
   key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(w->rezim, modes::kIdle);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_FALSE(w->menubod->isChecked());
-  EXPECT_FALSE(w->tazeni);
+  EXPECT_FALSE(w->editor().tazeni);
 
   key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(w->rezim, modes::kSelecting);
+  EXPECT_EQ(w->editor().rezim, Mode::Selecting);
   EXPECT_FALSE(w->menukresli->menuAction()->isEnabled());
   EXPECT_TRUE(w->menukopiruj->isEnabled());
 }

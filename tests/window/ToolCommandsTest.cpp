@@ -8,19 +8,19 @@
 #include "WindowFixture.h"
 
 namespace {
-struct Tool {
+struct ToolControls {
   const char* name;
   QAction* Tfrmpikolor::*item;
   QToolButton* Tfrmpikolor::*button;
-  int mode;
+  Mode mode;
 };
-const Tool kTools[] = {
-    {"pencil", &Tfrmpikolor::menubod, &Tfrmpikolor::tlbtuzka, modes::kPencil},
-    {"line", &Tfrmpikolor::menuusecka, &Tfrmpikolor::tlbusecka, modes::kLine},
-    {"ellipse", &Tfrmpikolor::menuelipsa, &Tfrmpikolor::tlbelipsa, modes::kEllipse},
-    {"rectangle", &Tfrmpikolor::menuobdelnik, &Tfrmpikolor::tlbobdelnik, modes::kRectangle},
-    {"fill", &Tfrmpikolor::menuvypln, &Tfrmpikolor::tlbvypln, modes::kFill},
-    {"eraser", &Tfrmpikolor::menuguma, &Tfrmpikolor::tlbguma, modes::kEraser},
+const ToolControls kToolControls[] = {
+    {"pencil", &Tfrmpikolor::menubod, &Tfrmpikolor::tlbtuzka, Mode::Pencil},
+    {"line", &Tfrmpikolor::menuusecka, &Tfrmpikolor::tlbusecka, Mode::Line},
+    {"ellipse", &Tfrmpikolor::menuelipsa, &Tfrmpikolor::tlbelipsa, Mode::Ellipse},
+    {"rectangle", &Tfrmpikolor::menuobdelnik, &Tfrmpikolor::tlbobdelnik, Mode::Rectangle},
+    {"fill", &Tfrmpikolor::menuvypln, &Tfrmpikolor::tlbvypln, Mode::Fill},
+    {"eraser", &Tfrmpikolor::menuguma, &Tfrmpikolor::tlbguma, Mode::Eraser},
 };
 
 // Every enabled flag the command layouts switch, in one string, so that a
@@ -33,7 +33,7 @@ std::string layout(Tfrmpikolor& w) {
   std::string s;
   s += flag(w.menukresli->menuAction()->isEnabled(), 'k');
   int tools = 0;
-  for (const Tool& t : kTools) tools += (w.*t.button)->isEnabled();
+  for (const ToolControls& t : kToolControls) tools += (w.*t.button)->isEnabled();
   s += tools == 6 ? 'T' : tools == 0 ? 't' : '?';
   s += flag(w.menuvyber->isEnabled(), 'v');
   s += flag(w.tlbvyber->isEnabled(), 's');
@@ -48,7 +48,7 @@ std::string layout(Tfrmpikolor& w) {
 
 std::string checkedItems(Tfrmpikolor& w) {
   std::string s;
-  for (const Tool& t : kTools) {
+  for (const ToolControls& t : kToolControls) {
     if ((w.*t.item)->isChecked()) s += std::string(s.empty() ? "" : ",") + t.name;
   }
   return s;
@@ -68,16 +68,16 @@ void expectNeverDisabledCommandsEnabled(Tfrmpikolor& w) {
 TEST_F(WindowTest, EachToolFromMenuOrButtonSetsItsModeAndOnlyItsCheckMark) {
   const std::string idle = layout(*w);
   EXPECT_EQ(idle, "KTVScdPQzu");
-  for (const Tool& t : kTools) {
+  for (const ToolControls& t : kToolControls) {
     SCOPED_TRACE(t.name);
     // The menu first, from another tool, then the button from yet another.
     w->menuguma->trigger();
     (w.get()->*t.item)->trigger();
-    EXPECT_EQ(w->rezim, t.mode);
+    EXPECT_EQ(w->editor().rezim, t.mode);
     EXPECT_EQ(checkedItems(*w), t.name);
-    w->menubodClick();
+    command(&Editor::menubodClick);
     (w.get()->*t.button)->click();
-    EXPECT_EQ(w->rezim, t.mode);
+    EXPECT_EQ(w->editor().rezim, t.mode);
     EXPECT_EQ(checkedItems(*w), t.name);
     EXPECT_FALSE((w.get()->*t.button)->isDown());
     EXPECT_EQ(layout(*w), idle);
@@ -90,65 +90,65 @@ TEST_F(WindowTest, ChoosingTheActiveToolAgainKeepsIt) {
   EXPECT_EQ(checkedItems(*w), "ellipse");
   w->menuelipsa->trigger();
   EXPECT_EQ(checkedItems(*w), "ellipse");
-  EXPECT_EQ(w->rezim, modes::kEllipse);
+  EXPECT_EQ(w->editor().rezim, Mode::Ellipse);
 }
 
 TEST_F(WindowTest, SelectionLayoutAndBackToIdle) {
-  w->menuelipsaClick();
-  w->odznacnastroje();
+  command(&Editor::menuelipsaClick);
+  command(&Editor::odznacnastroje);
   EXPECT_EQ(checkedItems(*w), "");
-  w->applySelectionLayout();
+  command(&Editor::applySelectionLayout);
   // "Vyber oblast" stays enabled until a selection has been dragged.
   EXPECT_EQ(layout(*w), "ktVsCDpqzu");
   expectNeverDisabledCommandsEnabled(*w);
 
-  w->konecvyberu();
+  command(&Editor::konecvyberu);
   EXPECT_EQ(layout(*w), "KTVScdPQzu");  // no snapshot: undo stays disabled
-  EXPECT_EQ(w->rezim, modes::kIdle);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
   expectNeverDisabledCommandsEnabled(*w);
 }
 
 TEST_F(WindowTest, IdleLayoutEnablesUndoWhenSnapshotsAreHeld) {
-  w->menubodClick();
+  command(&Editor::menubodClick);
   drag({{5, 5}, {10, 5}});
-  ASSERT_EQ(w->pocetzaloh, 1);
-  w->menuelipsaClick();
-  w->tazeni = true;
-  w->applySelectionLayout();
+  ASSERT_EQ(w->editor().pocetzaloh(), 1);
+  command(&Editor::menuelipsaClick);
+  w->editor().tazeni = true;
+  command(&Editor::applySelectionLayout);
   EXPECT_EQ(layout(*w), "ktVsCDpqzu");
-  w->konecvyberu();
+  command(&Editor::konecvyberu);
   EXPECT_EQ(layout(*w), "KTVScdPQZU");
   // The check marks and the gesture flag are not the layout's business.
   EXPECT_EQ(checkedItems(*w), "ellipse");
-  EXPECT_TRUE(w->tazeni);
-  EXPECT_EQ(w->rezim, modes::kIdle);
+  EXPECT_TRUE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().rezim, Mode::Idle);
 }
 
 // An item of a disabled menu does nothing, even when triggered directly as a
 // shortcut would.
 TEST_F(WindowTest, ItemsOfADisabledMenuDoNothing) {
   w->menuusecka->trigger();
-  w->applySelectionLayout();
+  command(&Editor::applySelectionLayout);
   w->menubod->trigger();
-  EXPECT_EQ(w->rezim, modes::kLine);
+  EXPECT_EQ(w->editor().rezim, Mode::Line);
   EXPECT_EQ(checkedItems(*w), "line");
   // Tool buttons are switched by the layout on their own.
-  w->konecvyberu();
+  command(&Editor::konecvyberu);
   w->tlbtuzka->click();
-  EXPECT_EQ(w->rezim, modes::kPencil);
+  EXPECT_EQ(w->editor().rezim, Mode::Pencil);
 }
 
 // After leaving a selection no tool is active: a drag draws nothing and
 // takes no undo step.
 TEST_F(WindowTest, NoToolAfterLeavingTheSelection) {
-  w->menubodClick();
-  w->odznacnastroje();
-  w->rezim = modes::kSelecting;
-  w->applySelectionLayout();
-  w->konecvyberu();
+  command(&Editor::menubodClick);
+  command(&Editor::odznacnastroje);
+  w->editor().rezim = Mode::Selecting;
+  command(&Editor::applySelectionLayout);
+  command(&Editor::konecvyberu);
   const auto before = copyOf(picture());
   drag({{10, 10}, {40, 30}, {60, 60}});
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->pocetzaloh, 0);
+  EXPECT_EQ(w->editor().pocetzaloh(), 0);
   EXPECT_EQ(checkedItems(*w), "");
 }

@@ -22,14 +22,14 @@ TEST_F(WindowTest, OneStrokeAndOneUndoFromMenuButtonOrKey) {
     restart();
     EXPECT_FALSE(w->menuzpet->isEnabled());
     EXPECT_FALSE(w->tlbzpet->isEnabled());
-    w->menubodClick();
+    command(&Editor::menubodClick);
     drag({{10, 10}, {30, 20}});
     EXPECT_TRUE(w->menuzpet->isEnabled());
     EXPECT_TRUE(w->tlbzpet->isEnabled());
     ASSERT_EQ(picture().PixelColor(10, 10), clBlack);
     undo();
     EXPECT_TRUE(samePixels(picture(), *whiteBitmap(809, 529)));
-    EXPECT_EQ(w->pocetzaloh, 0);
+    EXPECT_EQ(w->editor().pocetzaloh(), 0);
     EXPECT_FALSE(w->menuzpet->isEnabled());
     EXPECT_FALSE(w->tlbzpet->isEnabled());
   }
@@ -37,7 +37,7 @@ TEST_F(WindowTest, OneStrokeAndOneUndoFromMenuButtonOrKey) {
 
 // Ctrl+Z acts only while "Zpět" and its menu are enabled.
 TEST_F(WindowTest, UndoKeyDoesNothingWhileTheCommandOrItsMenuIsDisabled) {
-  w->menubodClick();
+  command(&Editor::menubodClick);
   drag({{10, 10}, {30, 20}});
   const auto drawn = copyOf(picture());
   w->menuupravy->menuAction()->setEnabled(false);
@@ -47,16 +47,16 @@ TEST_F(WindowTest, UndoKeyDoesNothingWhileTheCommandOrItsMenuIsDisabled) {
   w->menuzpet->setEnabled(false);
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(samePixels(picture(), *drawn));
-  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   w->menuzpet->setEnabled(true);
   key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(w->pocetzaloh, 0);
+  EXPECT_EQ(w->editor().pocetzaloh(), 0);
 }
 
 // 1000 strokes fill the history past its 999 steps: the snapshot taken
 // before the first stroke gives way, so the last undo shows the first stroke.
 TEST_F(WindowTest, ThousandStrokesGiveNineHundredNinetyNineUndos) {
-  w->menubodClick();
+  command(&Editor::menubodClick);
   std::unique_ptr<TBitmap> afterFirst, afterLastButOne;
   for (int i = 0; i < 1000; ++i) {
     const int x = 10 + (i % 70) * 11, y = 10 + (i / 70) * 35;
@@ -64,7 +64,7 @@ TEST_F(WindowTest, ThousandStrokesGiveNineHundredNinetyNineUndos) {
     if (i == 0) afterFirst = copyOf(picture());
     if (i == 998) afterLastButOne = copyOf(picture());
   }
-  EXPECT_EQ(w->pocetzaloh, 999);
+  EXPECT_EQ(w->editor().pocetzaloh(), 999);
   int undos = 0;
   while (w->tlbzpet->isEnabled() && undos < 2000) {
     w->tlbzpet->click();
@@ -78,16 +78,16 @@ TEST_F(WindowTest, ThousandStrokesGiveNineHundredNinetyNineUndos) {
 }
 
 TEST_F(WindowTest, StrokeAfterUndoGoesOnTopOfTheRemainingSteps) {
-  w->menubodClick();
+  command(&Editor::menubodClick);
   drag({{10, 10}, {30, 10}});
   const auto a = copyOf(picture());
   drag({{10, 20}, {30, 20}});
-  w->menuzpetClick();
+  command(&Editor::menuzpetClick);
   drag({{10, 30}, {30, 30}});
-  EXPECT_EQ(w->pocetzaloh, 2);
-  w->menuzpetClick();
+  EXPECT_EQ(w->editor().pocetzaloh(), 2);
+  command(&Editor::menuzpetClick);
   EXPECT_TRUE(samePixels(picture(), *a));
-  w->menuzpetClick();
+  command(&Editor::menuzpetClick);
   EXPECT_TRUE(samePixels(picture(), *whiteBitmap(809, 529)));
   EXPECT_FALSE(w->tlbzpet->isEnabled());
 }
@@ -96,40 +96,40 @@ TEST_F(WindowTest, StrokeAfterUndoGoesOnTopOfTheRemainingSteps) {
 // a selection made, undo restores nothing.
 TEST_F(WindowTest, GesturesThatTakeNoStep) {
   drag({{10, 10}, {50, 50}});
-  EXPECT_EQ(w->pocetzaloh, 0);
+  EXPECT_EQ(w->editor().pocetzaloh(), 0);
 
-  w->menubodClick();
+  command(&Editor::menubodClick);
   drag({{10, 10}, {30, 10}});
-  ASSERT_EQ(w->pocetzaloh, 1);
-  w->odznacnastroje();
-  w->rezim = modes::kSelecting;
-  w->applySelectionLayout();
+  ASSERT_EQ(w->editor().pocetzaloh(), 1);
+  command(&Editor::odznacnastroje);
+  w->editor().rezim = Mode::Selecting;
+  command(&Editor::applySelectionLayout);
   drag({{5, 5}, {40, 30}});
-  EXPECT_EQ(w->rezim, modes::kSelectionMade);
-  EXPECT_EQ(w->pocetzaloh, 1);
+  EXPECT_EQ(w->editor().rezim, Mode::SelectionMade);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   EXPECT_FALSE(w->menuvyber->isEnabled());
   const auto withMarquee = copyOf(picture());
-  w->menuzpetClick();
-  EXPECT_EQ(w->pocetzaloh, 1);
+  command(&Editor::menuzpetClick);
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   EXPECT_TRUE(samePixels(picture(), *withMarquee));
 }
 
 TEST_F(WindowTest, UndoKeepsToolColoursWidthAndCanvasState) {
-  w->barvapera = kRed;
-  w->barvapozadi = rgbColor(0, 0, 255);
+  w->editor().barvapera = kRed;
+  w->editor().barvapozadi = rgbColor(0, 0, 255);
   w->tbpero->setValue(5);
-  w->menuobdelnikClick();
+  command(&Editor::menuobdelnikClick);
   drag({{10, 10}, {60, 40}});
-  TCanvas& c = w->canvas();
+  TCanvas& c = w->editor().canvas();
   const TPen pen = c.Pen;
   const TColor brushColour = c.Brush.Color();
   const TBrushStyle brushStyle = c.Brush.Style();
   const TPoint penPos = c.PenPos;
   TBitmap* const bitmapObject = &picture();
 
-  w->menuzpetClick();
+  command(&Editor::menuzpetClick);
   EXPECT_EQ(&picture(), bitmapObject);
-  EXPECT_EQ(&w->canvas(), &c);
+  EXPECT_EQ(&w->editor().canvas(), &c);
   EXPECT_EQ(c.Pen.Color, pen.Color);
   EXPECT_EQ(c.Pen.Width, pen.Width);
   EXPECT_EQ(c.Pen.Style, pen.Style);
@@ -137,10 +137,10 @@ TEST_F(WindowTest, UndoKeepsToolColoursWidthAndCanvasState) {
   EXPECT_EQ(c.Brush.Color(), brushColour);
   EXPECT_EQ(c.Brush.Style(), brushStyle);
   EXPECT_EQ(c.PenPos, penPos);
-  EXPECT_EQ(w->rezim, modes::kRectangle);
+  EXPECT_EQ(w->editor().rezim, Mode::Rectangle);
   EXPECT_TRUE(w->menuobdelnik->isChecked());
-  EXPECT_EQ(w->barvapera, kRed);
-  EXPECT_EQ(w->barvapozadi, rgbColor(0, 0, 255));
+  EXPECT_EQ(w->editor().barvapera, kRed);
+  EXPECT_EQ(w->editor().barvapozadi, rgbColor(0, 0, 255));
   EXPECT_EQ(w->tbpero->value(), 5);
   EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
 }
@@ -149,13 +149,13 @@ TEST_F(WindowTest, UndoKeepsToolColoursWidthAndCanvasState) {
 // drag, with the preview drawn again over it for the next move to take
 // away: the drag goes on, and only the real line stays.
 TEST_F(WindowTest, UndoDuringADragGoesOnOverTheRestoredPicture) {
-  w->menuuseckaClick();
+  command(&Editor::menuuseckaClick);
   press(100, 100);
   move(300, 150);
   const auto previewed = copyOf(picture());
   key(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_TRUE(w->tazeni);
-  EXPECT_EQ(w->pocetzaloh, 0);
+  EXPECT_TRUE(w->editor().tazeni);
+  EXPECT_EQ(w->editor().pocetzaloh(), 0);
   EXPECT_TRUE(samePixels(picture(), *previewed));
   move(200, 250);
   release(200, 250);
@@ -169,17 +169,17 @@ TEST_F(WindowTest, UndoDuringADragGoesOnOverTheRestoredPicture) {
 // A snapshot shares the picture's tiles: the push copies nothing, and a small
 // stroke afterwards copies only the tiles it touches.
 TEST_F(WindowTest, SnapshotsCostOnlyTheTilesAStrokeTouches) {
-  w->menubodClick();
+  command(&Editor::menubodClick);
   drag({{100, 100}, {300, 300}});  // a picture of several distinct tiles
   const std::size_t before = TBitmap::TileBytesAllocated();
   press(130, 130);
   EXPECT_EQ(TBitmap::TileBytesAllocated(), before);
-  EXPECT_TRUE(w->zalohy[1]->SharesPixelsWith(picture()));
+  EXPECT_TRUE(w->editor().zalohy.snapshot(1)->SharesPixelsWith(picture()));
   move(160, 150);
   move(135, 165);
   release(165, 165);
   const std::size_t tileBytes = std::size_t{TBitmap::kTile} * TBitmap::kTile * 3;
   EXPECT_LE(TBitmap::TileBytesAllocated() - before, 4 * tileBytes);
   EXPECT_GT(TBitmap::TileBytesAllocated() - before, 0u);
-  EXPECT_TRUE(w->zalohy[1]->SharesPixelsWith(picture()));
+  EXPECT_TRUE(w->editor().zalohy.snapshot(1)->SharesPixelsWith(picture()));
 }

@@ -14,12 +14,16 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "pikolorunit1.h"
+
+// A mode as a failure shows it: its code.
+inline void PrintTo(Mode mode, std::ostream* os) { *os << "mode " << static_cast<int>(mode); }
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -40,6 +44,12 @@ class WindowTest : public ::testing::Test {
   // A left drag: press at the first point, a move to each further point,
   // release at the last.
   void drag(std::initializer_list<QPoint> points);
+  // One of the editor's operations, carried out as the window carries out a
+  // command: the window then shows the editor's state.
+  void command(void (Editor::*op)()) {
+    (w->editor().*op)();
+    w->showEditor();
+  }
   // A key with modifiers, sent to the window as typed.
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 

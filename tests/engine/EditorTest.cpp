@@ -1,0 +1,241 @@
+// The editor without a window: its state machine driven through its
+// operations, on a plain bitmap and a clipboard of the test's own, and the
+// undo history and the tool table on their own.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "engine/Editor.h"
+#include "graphics/TBitmap.h"
+#include "graphics/TCanvas.h"
+#include "graphics/Types.h"
+#include "picture/TPicture.h"
+
+inline void PrintTo(Mode mode, std::ostream* os) { *os << "mode " << static_cast<int>(mode); }
+
+namespace {
+
+class Surface : public PictureSurface {
+ public:
+  TBitmap& Bitmap() override {
+    if (!bitmap_) bitmap_ = std::make_unique<TBitmap>(809, 529, 24, 0xFFFFFF);
+    return *bitmap_;
+  }
+  void changed() override { ++changes; }
+  void setBitmap(std::unique_ptr<TBitmap> bitmap) override { bitmap_ = std::move(bitmap); }
+  int changes = 0;
+
+ private:
+  std::unique_ptr<TBitmap> bitmap_;
+};
+
+class Clipboard : public PictureClipboard {
+ public:
+  void Assign(const TPicture& picture) override {
+    held.emplace();
+    held->Assign(picture.Bitmap());
+  }
+  bool HasFormat(TClipboardFormat) const override { return held.has_value(); }
+  void AssignTo(TBitmap& bitmap) const override {
+    if (unreadable) throw EGraphicsError("Cannot open clipboard");
+    bitmap.Assign(*held);
+  }
+  std::optional<TBitmap> held;
+  bool unreadable = false;
+};
+
+std::unique_ptr<TBitmap> white() { return std::make_unique<TBitmap>(809, 529, 24, 0xFFFFFF); }
+
+bool samePixels(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.PixelValue(x, y) != b.PixelValue(x, y)) return false;
+  return true;
+}
+
+// The flags the command layouts switch, one letter each, upper case for
+// enabled: K "Kresli" menu, T the tool buttons (all alike, else '?'),
+// V/S select item/button, C/D copy item/button, P/Q paste item/button,
+// Z/U undo item/button.
+std::string layout(const Editor& e) {
+  const auto flag = [](bool on, char c) { return on ? static_cast<char>(c - 'a' + 'A') : c; };
+  int tools = 0;
+  for (bool on : e.toolButtonEnabled) tools += on;
+  std::string s;
+  s += flag(e.isEnabled(Command::menukresli), 'k');
+  s += tools == kToolCount ? 'T' : tools == 0 ? 't' : '?';
+  for (auto [c, letter] : {std::pair{Command::menuvyber, 'v'}, {Command::tlbvyber, 's'}, {Command::menukopiruj, 'c'},
+                           {Command::tlbkopiruj, 'd'}, {Command::menuvloz, 'p'}, {Command::tlbvloz, 'q'},
+                           {Command::menuzpet, 'z'}, {Command::tlbzpet, 'u'}}) {
+    s += flag(e.isEnabled(c), letter);
+  }
+  return s;
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { e.start(); }
+  void drag(Tool tool, TPoint from, TPoint to) {
+    e.chooseTool(tool);
+    e.imgkresleniMouseDown(mbLeft, from.x, from.y);
+    e.imgkresleniMouseMove(to.x, to.y);
+    e.imgkresleniMouseUp(mbLeft, to.x, to.y);
+  }
+  Surface surface;
+  Clipboard clipboard;
+  Editor e{surface, clipboard};
+};
+
+}  // namespace
+
+// The command layouts as data, through a whole round of selecting and
+// copying, and the commands that no layout touches.
+TEST_F(EditorTest, CommandLayoutsFollowTheSelectionRound) {
+  EXPECT_EQ(e.rezim, Mode::Idle);
+  EXPECT_EQ(layout(e), "KTVScdPQzu");
+  drag(Tool::Pencil, {5, 5}, {20, 5});
+  EXPECT_EQ(layout(e), "KTVScdPQZU");
+  e.menuvyberClick();
+  EXPECT_EQ(e.rezim, Mode::Selecting);
+  EXPECT_EQ(layout(e), "ktVsCDpqzu");
+  e.imgkresleniMouseDown(mbLeft, 10, 10);
+  e.imgkresleniMouseMove(40, 30);
+  e.imgkresleniMouseUp(mbLeft, 40, 30);
+  EXPECT_EQ(e.rezim, Mode::SelectionMade);
+  EXPECT_EQ(layout(e), "ktvsCDpqzu");
+  e.menukopirujClick();
+  EXPECT_EQ(e.rezim, Mode::Idle);
+  EXPECT_EQ(layout(e), "KTVScdPQZU");
+  ASSERT_TRUE(clipboard.held.has_value());
+  EXPECT_EQ(clipboard.held->Width(), 30);
+  for (Command c : {Command::menusoubor, Command::menuupravy, Command::menunapoveda, Command::menuotevri,
+                    Command::menuuloz, Command::menukonec, Command::menuzrusvyber, Command::menuoprogramu1,
+                    Command::tlbotevri, Command::tlbuloz, Command::tlbzrusvyber}) {
+    EXPECT_TRUE(e.isEnabled(c)) << static_cast<int>(c);
+  }
+  EXPECT_EQ(e.checked, (std::array<bool, kToolCount>{}));
+}
+
+// A line drag draws only the real line with the pen width of the moment;
+// the status texts follow the pointer.
+TEST_F(EditorTest, LineDragDrawsTheRealLineWithThePenWidth) {
+  e.penWidth = 3;
+  drag(Tool::Line, {100, 100}, {200, 150});
+  EXPECT_TRUE(e.checked[static_cast<std::size_t>(toolIndex(Tool::Line))]);
+  EXPECT_EQ(e.statusX, "X=200");
+  EXPECT_EQ(e.statusY, "Y=150");
+  auto want = white();
+  want->Canvas().Pen.Width = 3;
+  want->Canvas().MoveTo(100, 100);
+  want->Canvas().LineTo(200, 150);
+  EXPECT_TRUE(samePixels(e.picture(), *want));
+  EXPECT_EQ(e.pocetzaloh(), 1);
+  EXPECT_GT(surface.changes, 0);
+}
+
+// A paste from the clipboard: the outline follows the moves, the click
+// places the picture with one undo step; a clipboard that cannot be read
+// ends the paste in idle mode, the error going to the caller.
+TEST_F(EditorTest, PastePlacesTheClipboardPictureAndAFailedReadEndsIt) {
+  clipboard.held.emplace(3, 2, 24, 0x0000FF);
+  e.menuvlozClick();
+  EXPECT_EQ(e.rezim, Mode::Paste);
+  EXPECT_FALSE(e.isEnabled(Command::menukresli));
+  e.imgkresleniMouseMove(50, 60);
+  e.imgkresleniMouseDown(mbLeft, 50, 60);
+  e.imgkresleniClick();
+  e.imgkresleniMouseUp(mbLeft, 50, 60);
+  EXPECT_EQ(e.rezim, Mode::Idle);
+  EXPECT_FALSE(e.tazeni);
+  EXPECT_EQ(e.pocetzaloh(), 1);
+  auto want = white();
+  for (int y = 60; y < 62; ++y)
+    for (int x = 50; x < 53; ++x) want->SetPixelValue(x, y, 0x0000FF);
+  EXPECT_TRUE(samePixels(e.picture(), *want));
+
+  clipboard.unreadable = true;
+  EXPECT_THROW(e.menuvlozClick(), EGraphicsError);
+  EXPECT_EQ(e.rezim, Mode::Idle);
+  EXPECT_FALSE(e.tazeni);
+  EXPECT_TRUE(e.isEnabled(Command::menukresli));
+}
+
+// Opening empties the history; open and save wait for a gesture, a standing
+// selection or a paste to end.
+TEST_F(EditorTest, OpenEmptiesTheHistoryAndFileCommandsWaitForGestures) {
+  drag(Tool::Pencil, {5, 5}, {20, 5});
+  e.pictureOpened(std::make_unique<TBitmap>(30, 20, 8, 0));
+  EXPECT_EQ(e.pocetzaloh(), 0);
+  EXPECT_FALSE(e.isEnabled(Command::menuzpet));
+  EXPECT_FALSE(e.isEnabled(Command::tlbzpet));
+  EXPECT_EQ(e.picture().Width(), 30);
+  EXPECT_EQ(e.picture().BitsPerPixel(), 8);
+  EXPECT_TRUE(e.fileCommandsAllowed());
+  e.chooseTool(Tool::Line);
+  e.imgkresleniMouseDown(mbLeft, 5, 5);
+  EXPECT_FALSE(e.fileCommandsAllowed());
+  e.imgkresleniMouseUp(mbLeft, 5, 5);
+  e.menuvyberClick();
+  e.imgkresleniMouseDown(mbLeft, 1, 1);
+  e.imgkresleniMouseUp(mbLeft, 9, 9);
+  EXPECT_FALSE(e.fileCommandsAllowed());
+}
+
+// 999 steps at most, the oldest giving way; undo brings them back newest
+// first; a snapshot costs no pixels until the picture is drawn on.
+TEST(UndoHistoryTest, KeepsTheNewest999AndReleasesWhatItDrops) {
+  TBitmap picture(64, 1, 24, 0xFFFFFF);
+  UndoHistory history;
+  const std::size_t before = TBitmap::TileBytesAllocated();
+  history.push(picture);
+  EXPECT_EQ(TBitmap::TileBytesAllocated(), before);
+  EXPECT_TRUE(history.snapshot(0)->SharesPixelsWith(picture));
+  for (std::uint32_t i = 1; i <= 1000; ++i) {
+    picture.SetPixelValue(0, 0, i);
+    history.push(picture);
+  }
+  ASSERT_EQ(history.size(), UndoHistory::kSteps);
+  EXPECT_EQ(history.snapshot(0)->PixelValue(0, 0), 2u);  // the white one and the first step gave way
+  EXPECT_EQ(history.snapshot(UndoHistory::kSteps), nullptr);
+  picture.SetPixelValue(0, 0, 5000);
+  history.undoInto(picture);
+  EXPECT_EQ(picture.PixelValue(0, 0), 1000u);
+  history.undoInto(picture);
+  EXPECT_EQ(picture.PixelValue(0, 0), 999u);
+  EXPECT_EQ(history.size(), UndoHistory::kSteps - 2);
+  history.clear();
+  EXPECT_EQ(history.size(), 0);
+  history.undoInto(picture);
+  EXPECT_EQ(picture.PixelValue(0, 0), 999u);
+}
+
+// The table that the menu, the tool bar and the gesture rules are built from.
+TEST(ToolTable, EachToolHasItsOwnModeGlyphAndHandler) {
+  std::set<int> modes, glyphs;
+  for (const ToolInfo& t : kTools) {
+    EXPECT_EQ(&toolInfo(t.tool), &t);
+    EXPECT_EQ(toolOfMode(t.mode), &t);
+    modes.insert(static_cast<int>(t.mode));
+    glyphs.insert(t.glyph);
+    Surface surface;
+    Clipboard clipboard;
+    Editor e(surface, clipboard);
+    e.start();
+    (e.*t.handler)();
+    EXPECT_EQ(e.rezim, t.mode) << t.hint;
+    e.imgkresleniMouseDown(mbLeft, 10, 10);
+    EXPECT_EQ(e.pocetzaloh(), t.takesSnapshot ? 1 : 0) << t.hint;
+    EXPECT_EQ(e.moveLeavesNoMark(), !t.drawsAlongPath) << t.hint;
+  }
+  EXPECT_EQ(modes.size(), kTools.size());
+  EXPECT_EQ(glyphs.size(), kTools.size());
+  for (Mode m : {Mode::None, Mode::Selecting, Mode::SelectionMade, Mode::Paste, Mode::Idle}) {
+    EXPECT_EQ(toolOfMode(m), nullptr);
+  }
+}
