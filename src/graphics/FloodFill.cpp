@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "graphics/PackedPixels.h"
-#include "graphics/PenRaster.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "graphics/internal/PenRaster.h"
 
 namespace {
 
