@@ -12,6 +12,7 @@
 #include "graphics/internal/EllipseParts.h"
 #include "graphics/internal/EllipsePath.h"
 #include "graphics/internal/PenRaster.h"
+#include "graphics/internal/TileAccess.h"
 
 namespace ellipse {
 namespace {
@@ -37,7 +38,7 @@ struct PenPattern {
 };
 
 // Writes single pixels of 24- and 32-bit bitmaps in place, through the
-// tile's rows (which lie TileRowBytes() apart): an outline moves from pixel
+// tile's rows (which lie kRowBytes apart): an outline moves from pixel
 // to neighbouring pixel, mostly within one tile. Clip: whether points may lie
 // outside the bitmap.
 template <int Bytes, bool Invert, bool Clip>
@@ -46,7 +47,7 @@ class DirectPixels {
   static constexpr std::size_t kRowBytes = TBitmap::kTile * Bytes;
 
   explicit DirectPixels(TBitmap& bitmap)
-      : bitmap_(bitmap),
+      : tiles_(bitmap),
         width_(static_cast<unsigned>(bitmap.Width())),
         height_(static_cast<unsigned>(bitmap.Height())) {}
 
@@ -90,6 +91,7 @@ class DirectPixels {
     constexpr std::uint32_t kOutside = ~((TBitmap::kTile - 1u) | ((TBitmap::kTile - 1u) << 16));
     const int step = image.step, cx = image.cx, cy = image.cy;
     unsigned tileX = tileX_, tileY = tileY_;
+    tiles::Writer tiles = tiles_;
     std::uint8_t* tileTop = tileTop_;
 
     // Per step code: the move of the pixel pointer and of the position. The
@@ -120,8 +122,8 @@ class DirectPixels {
       if (entry == kNone) return;
       const unsigned x0 = std::min(entry & 0xFFFF, pos & 0xFFFF), x1 = std::max(entry & 0xFFFF, pos & 0xFFFF);
       const unsigned y0 = std::min(entry >> 16, pos >> 16), y1 = std::max(entry >> 16, pos >> 16);
-      bitmap_.NoteWritten(static_cast<int>(tileX + x0), static_cast<int>(tileY + y0), static_cast<int>(tileX + x1 + 1),
-                          static_cast<int>(tileY + y1 + 1));
+      tiles.note(static_cast<int>(tileX + x0), static_cast<int>(tileY + y0), static_cast<int>(tileX + x1 + 1),
+                  static_cast<int>(tileY + y1 + 1));
     };
     // Places the pixel of point j; false when it is clipped away. pos holds
     // the last placed pixel's position when it is called.
@@ -134,7 +136,7 @@ class DirectPixels {
         noteTile();
         tileX = ux & ~(TBitmap::kTile - 1u);
         tileY = uy & ~(TBitmap::kTile - 1u);
-        tileTop = bitmap_.TileRowUnnoted(static_cast<int>(ux / TBitmap::kTile), static_cast<int>(tileY));
+        tileTop = tiles.rowUnnoted(static_cast<int>(ux / TBitmap::kTile), static_cast<int>(tileY));
         lx = ux - tileX;
         ly = uy - tileY;
       }
@@ -199,7 +201,7 @@ class DirectPixels {
     tileTop_ = tileTop;
   }
 
-  TBitmap& bitmap_;
+  tiles::Writer tiles_;
   unsigned width_, height_;
   // The top left pixel of the tile whose top row tileTop_ is; at first one
   // at least kTile away from every pixel, so that the first loads its tile.
@@ -301,7 +303,8 @@ void thinOutline(TBitmap& bitmap, const Figure& f, TPenStyle style, std::uint32_
   const bool inside = ox >= 0 && oy >= 0 && ox + w <= bw && oy + h <= bh;
   const bool invert = rop == TRop2::NotXor;
   const int bytes = bitmap.BitsPerPixel() / 8;
-  if ((bytes == 3 || bytes == 4) && bitmap.TileRowBytes() == static_cast<std::size_t>(TBitmap::kTile * bytes)) {
+  if ((bytes == 3 || bytes == 4) &&
+      tiles::Reader(bitmap).rowBytes() == static_cast<std::size_t>(TBitmap::kTile * bytes)) {
     auto direct = [&](auto bytesTag, auto invertTag) {
       constexpr int kBytes = decltype(bytesTag)::value;
       constexpr bool kInvert = decltype(invertTag)::value;

@@ -8,6 +8,7 @@
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "graphics/internal/TileAccess.h"
 
 TEST(Bitmap, AssignSharesUntilEitherSideIsWritten) {
   TBitmap picture(300, 200, 24, 0xFFFFFF);
@@ -22,7 +23,7 @@ TEST(Bitmap, AssignSharesUntilEitherSideIsWritten) {
   EXPECT_EQ(snapshot.PixelValue(5, 5), 0x123456u);
   EXPECT_EQ(picture.PixelValue(5, 5), 0xABCDEFu);
   // Only the written tile was copied; the rest is still shared.
-  EXPECT_EQ(TBitmap::TileBytesAllocated() - before, picture.TileRowBytes() * TBitmap::kTile);
+  EXPECT_EQ(TBitmap::TileBytesAllocated() - before, tiles::Reader(picture).rowBytes() * TBitmap::kTile);
   EXPECT_TRUE(snapshot.SharesPixelsWith(picture));
 
   snapshot.FillSpan(150, 0, 300, 0, TRop2::Copy);
@@ -179,7 +180,7 @@ TEST(Bitmap, ChangesThatFailLeaveTheBitmapAsItWas) {
   auto expectAsBefore = [&](const TBitmap& b, const TBitmap& before) {
     EXPECT_EQ(b.Width(), before.Width());
     EXPECT_EQ(b.Height(), before.Height());
-    EXPECT_EQ(b.TileColumns(), before.TileColumns());
+    EXPECT_EQ(tiles::Reader(b).columns(), tiles::Reader(before).columns());
     EXPECT_EQ(b.BitsPerPixel(), 8);
     EXPECT_EQ(b.Palette(), palette);
     EXPECT_TRUE(b.SharesPixelsWith(before));
