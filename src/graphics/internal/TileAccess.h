@@ -49,7 +49,9 @@ class Writer : public Reader {
     note(tx * kSize, y, (tx + 1) * kSize, y + 1);
     return rowUnnoted(tx, y);
   }
-  std::uint8_t* rowUnnoted(int tx, int y) {
+  // Inlined into every writer: the ellipse outline asks for a row at each
+  // tile it enters, and as a call this made its per-pixel loop longer.
+  [[gnu::always_inline]] std::uint8_t* rowUnnoted(int tx, int y) {
     const TBitmap::TilePtr& at = tileAt(tx, y);
     TBitmap::Tile* tile = at.get();
     // Unshared table and tile: the common case while drawing.
