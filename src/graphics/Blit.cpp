@@ -1,16 +1,20 @@
 // The stretching copy (CopyRect) and Draw. Both go through one routine that
 // works out, per axis, which source pixel each destination pixel takes, and
 // then copies row by row: whole tile runs by memcpy when the two bitmaps share
-// a pixel format and the columns run in step, pixel by pixel otherwise, with
-// the colours mapped to the destination's format.
+// a pixel format and the columns run in step; otherwise each destination row
+// is fetched from the source as pixel values in a loop compiled for the
+// source's depth, mapped to the destination's format, and stored in a loop
+// compiled for the destination's.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#include "graphics/PackedPixels.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "graphics/internal/PixelDepth.h"
+#include "graphics/internal/TileAccess.h"
 
 namespace {
 
@@ -162,49 +166,75 @@ class ValueConverter {
 // destination is walked a tile at a time, so each tile is made writable once
 // and its rows lie a fixed stride apart; each of its rows takes at most two
 // pieces, from the two source tiles it straddles.
-void copyBlockBytes(const TBitmap& src, const AxisMap& rows, int sx0, int count, TBitmap& dst, int dx0) {
-  const int bytes = src.BitsPerPixel() / 8;
-  const std::size_t rowBytes = dst.TileRowBytes();
-  const int shift = dx0 - sx0, dx1 = dx0 + count;
+void copyBlockBytes(const TBitmap& source, const AxisMap& rows, int sx0, int count, TBitmap& dst, int dx0) {
+  const int bytes = source.BitsPerPixel() / 8;
+  const tiles::Reader src(source);
+  tiles::Writer out(dst);
+  const std::size_t rowBytes = out.rowBytes();
+  const int shift = dx0 - sx0;
   const int n = static_cast<int>(rows.src.size());
   for (int r0 = 0; r0 < n;) {
     const int dyTop = rows.first + r0;
     const int r1 = std::min(n, r0 + kTile - dyTop % kTile);  // the rows of this band of tiles
-    for (int tx = dx0 / kTile; tx * kTile < dx1; ++tx) {
-      const int a = std::max(dx0, tx * kTile), b = std::min(dx1, (tx + 1) * kTile);
+    for (const tiles::Piece piece : tiles::pieces(dx0, dx0 + count)) {
+      const int a = piece.x0, b = piece.x1;
       const int sa = a - shift, stx = sa / kTile;
       const int m = std::min(b, (stx + 1) * kTile + shift);  // where the second source tile starts
       const std::size_t firstBytes = static_cast<std::size_t>(m - a) * bytes;
       const std::size_t secondBytes = static_cast<std::size_t>(b - m) * bytes;
       const std::size_t from = static_cast<std::size_t>(sa - stx * kTile) * bytes;
-      dst.NoteWritten(a, dyTop, b, dyTop + (r1 - r0));
-      std::uint8_t* out = dst.TileRowUnnoted(tx, dyTop) + static_cast<std::size_t>(a - tx * kTile) * bytes;
-      for (int r = r0; r < r1; ++r, out += rowBytes) {
+      out.note(a, dyTop, b, dyTop + (r1 - r0));
+      std::uint8_t* to = out.rowUnnoted(piece.tile, dyTop) + static_cast<std::size_t>(piece.from()) * bytes;
+      for (int r = r0; r < r1; ++r, to += rowBytes) {
         const int sy = rows.src[static_cast<std::size_t>(r)];
-        std::memcpy(out, src.TileRow(stx, sy) + from, firstBytes);
-        if (secondBytes != 0) std::memcpy(out + firstBytes, src.TileRow(stx + 1, sy), secondBytes);
+        std::memcpy(to, src.row(stx, sy) + from, firstBytes);
+        if (secondBytes != 0) std::memcpy(to + firstBytes, src.row(stx + 1, sy), secondBytes);
       }
     }
     r0 = r1;
   }
 }
 
-// One destination row of a shrinking copy: each pixel is the AND of the
-// source pixels it stands for.
-void shrunkRow(const TBitmap& src, const AxisMap& rows, std::size_t r, const AxisMap& cols, TBitmap& dst,
-               int dy, bool same, ValueConverter& convert) {
-  const int sbpp = src.BitsPerPixel(), bpp = dst.BitsPerPixel();
+// The source pixel values of destination row r, one per column of `cols`.
+// A shrinking copy takes for each the AND of the source pixels it stands for.
+template <class Depth>
+void fetchRow(Depth, const tiles::Reader& src, const AxisMap& rows, std::size_t r, const AxisMap& cols,
+              std::uint32_t* line) {
+  const std::size_t count = cols.src.size();
+  if (rows.low.empty() && cols.low.empty()) {
+    const int sy = rows.src[r];
+    int rowTile = -1;
+    const std::uint8_t* in = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+      const int sx = cols.src[i];
+      if (sx / kTile != rowTile) {
+        rowTile = sx / kTile;
+        in = src.row(rowTile, sy);
+      }
+      line[i] = Depth::read(in, sx % kTile);
+    }
+    return;
+  }
   const int y0 = rows.low.empty() ? rows.src[r] : std::min(rows.low[r], rows.src[r]);
   const int y1 = rows.low.empty() ? rows.src[r] : std::max(rows.low[r], rows.src[r]);
-  for (std::size_t i = 0; i < cols.src.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const int x0 = cols.low.empty() ? cols.src[i] : std::min(cols.low[i], cols.src[i]);
     const int x1 = cols.low.empty() ? cols.src[i] : std::max(cols.low[i], cols.src[i]);
     std::uint32_t v = ~0u;
     for (int sy = y0; sy <= y1; ++sy) {
-      for (int sx = x0; sx <= x1; ++sx) v &= packed::read(src.TileRow(sx / kTile, sy), sx % kTile, sbpp);
+      for (int sx = x0; sx <= x1; ++sx) v &= Depth::read(src.row(sx / kTile, sy), sx % kTile);
     }
-    const int x = cols.first + static_cast<int>(i);
-    packed::write(dst.TileRowForWrite(x / kTile, dy), x % kTile, bpp, same ? v : convert(v));
+    line[i] = v;
+  }
+}
+
+// Pixel values into the columns [first, first + count) of destination row dy.
+template <class Depth>
+void storeRow(Depth, tiles::Writer& dst, int dy, int first, int count, const std::uint32_t* line) {
+  for (const tiles::Piece piece : tiles::pieces(first, first + count)) {
+    std::uint8_t* out = dst.rowForWrite(piece.tile, dy);
+    const std::uint32_t* v = line + (piece.x0 - first);
+    for (int x = piece.from(); x < piece.to(); ++x) Depth::write(out, x, *v++);
   }
 }
 
@@ -226,43 +256,25 @@ void stretchCopy(TBitmap& dst, long long dx, long long dy, long long dw, long lo
   const AxisMap rows = mapAxis(dy, dh, dst.Height(), sy, sh, src.Height());
   if (cols.empty() || rows.empty()) return;
 
-  const int bpp = dst.BitsPerPixel(), sbpp = src.BitsPerPixel();
+  const int bpp = dst.BitsPerPixel();
   const int count = static_cast<int>(cols.src.size());
   const bool same = sameFormat(src, dst);
-  const bool inStep = cols.inStep();
-  ValueConverter convert(src, dst);
-  const int bytesEach = same && bpp >= 8 ? bpp / 8 : 0;
-
-  if (same && inStep && bpp >= 8) {
+  if (same && cols.inStep() && bpp >= 8) {
     copyBlockBytes(src, rows, cols.src[0], count, dst, cols.first);
     return;
   }
+  ValueConverter convert(src, dst);
+  const tiles::Reader in(src);
+  tiles::Writer out(dst);
+  std::vector<std::uint32_t> line(cols.src.size());
   for (std::size_t r = 0; r < rows.src.size(); ++r) {
-    const int dy = rows.first + static_cast<int>(r), sy = rows.src[r];
-    if (!rows.low.empty() || !cols.low.empty()) {
-      shrunkRow(src, rows, r, cols, dst, dy, same, convert);
-      continue;
+    pixels::withDepth(src.BitsPerPixel(), [&](auto depth) { fetchRow(depth, in, rows, r, cols, line.data()); });
+    if (!same) {
+      for (std::uint32_t& v : line) v = convert(v);
     }
-    for (int tx = cols.first / kTile; tx * kTile < cols.first + count; ++tx) {
-      std::uint8_t* out = dst.TileRowForWrite(tx, dy);
-      const int a = std::max(cols.first, tx * kTile), b = std::min(cols.first + count, (tx + 1) * kTile);
-      int rowTile = -1;
-      const std::uint8_t* in = nullptr;
-      for (int x = a; x < b; ++x) {
-        const int sx = cols.src[static_cast<std::size_t>(x - cols.first)];
-        if (sx / kTile != rowTile) {
-          rowTile = sx / kTile;
-          in = src.TileRow(rowTile, sy);
-        }
-        if (bytesEach > 0) {  // same format, byte-sized pixels: move the bytes
-          std::memcpy(out + (x - tx * kTile) * bytesEach, in + (sx % kTile) * bytesEach,
-                      static_cast<std::size_t>(bytesEach));
-          continue;
-        }
-        const std::uint32_t v = packed::read(in, sx % kTile, sbpp);
-        packed::write(out, x - tx * kTile, bpp, same ? v : convert(v));
-      }
-    }
+    pixels::withDepth(bpp, [&](auto depth) {
+      storeRow(depth, out, rows.first + static_cast<int>(r), cols.first, count, line.data());
+    });
   }
 }
 

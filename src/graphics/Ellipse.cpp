@@ -23,10 +23,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/EllipseParts.h"
-#include "graphics/PenRaster.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "graphics/internal/EllipseParts.h"
+#include "graphics/internal/PenRaster.h"
 
 namespace {
 // Boxes beyond this size in either direction are not drawn: no pointer

@@ -1,6 +1,6 @@
 // The solid brush's part of an ellipse drawn with a one-pixel pen: its
 // interior, path included, row by row.
-#include "graphics/EllipseParts.h"
+#include "graphics/internal/EllipseParts.h"
 
 namespace ellipse {
 

@@ -1,6 +1,6 @@
 // The walk of the ellipse's quarter, the quarter kept for the next call, and
 // the four images of it that make the path.
-#include "graphics/EllipsePath.h"
+#include "graphics/internal/EllipsePath.h"
 
 #include <algorithm>
 

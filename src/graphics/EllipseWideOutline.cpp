@@ -5,8 +5,8 @@
 #include <cmath>
 #include <span>
 
-#include "graphics/EllipseParts.h"
-#include "graphics/PenRaster.h"
+#include "graphics/internal/EllipseParts.h"
+#include "graphics/internal/PenRaster.h"
 
 namespace ellipse {
 namespace {

@@ -13,28 +13,30 @@
 #include <new>
 #include <vector>
 
-#include "graphics/PackedPixels.h"
-#include "graphics/PenRaster.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "graphics/internal/PenRaster.h"
+#include "graphics/internal/PixelDepth.h"
+#include "graphics/internal/TileAccess.h"
 
 namespace {
 
 // The pixels of value `target` (within the colour bits), painted `paint`.
-// Bpp 8, 16 and 24 compare whole runs against a tile row of the target
+// 8, 16 and 24 bits compare whole runs against a tile row of the target
 // value; the other depths read pixel by pixel.
-template <int Bpp>
+template <class Depth>
 class SurfaceRegion {
  public:
   SurfaceRegion(TBitmap& bmp, std::uint32_t target, std::uint32_t paint)
       : bmp_(bmp),
+        tiles_(bmp),
         width_(bmp.Width()),
         mask_(bmp.ColorBits()),
         target_(target & mask_),
         paint_(paint),
-        targetRow_(byteSized ? packed::repeatedPixels(Bpp, target_, kTile) : std::vector<std::uint8_t>{}),
-        paintRow_(byteSized ? packed::repeatedPixels(Bpp, paint, kTile) : std::vector<std::uint8_t>{}),
-        tilesX_(bmp.TileColumns()),
+        targetRow_(byteSized ? Depth::repeated(target_, kTile) : std::vector<std::uint8_t>{}),
+        paintRow_(byteSized ? Depth::repeated(paint, kTile) : std::vector<std::uint8_t>{}),
+        tilesX_(tiles_.columns()),
         fullX_(bmp.Width() / kTile),
         fullY_(bmp.Height() / kTile) {
     if constexpr (byteSized) {
@@ -47,24 +49,23 @@ class SurfaceRegion {
   bool matches(int x, int y) const {
     const int tx = x / kTile;
     if (const std::uint64_t* done = wholeRows(tx, y)) return (*done & rowBit(y)) == 0;
-    return (packed::read(bmp_.TileRow(tx, y), x % kTile, Bpp) & mask_) == target_;
+    return (Depth::read(tiles_.row(tx, y), x % kTile) & mask_) == target_;
   }
 
   // Paints the run of matching pixels that starts at x (which matches) and
   // returns its end: the first pixel that does not match, or the width. Each
   // tile row is read and painted while it is at hand.
   int claimRight(int y, int x) {
-    while (x < width_) {
-      const int tx = x / kTile, base = tx * kTile;
+    for (const tiles::Piece piece : tiles::pieces(x, width_)) {
+      const int tx = piece.tile, base = piece.base;
       if (std::uint64_t* done = reachWhole(tx, y)) {
-        if (*done & rowBit(y)) return x;
+        if (*done & rowBit(y)) return piece.x0;
         *done |= rowBit(y);
-        x = base + kTile;
         continue;
       }
-      const std::uint8_t* row = bmp_.TileRow(tx, y);
-      const int end = std::min(width_ - base, kTile);
-      const int a = x - base;
+      const std::uint8_t* row = tiles_.row(tx, y);
+      const int end = piece.to();
+      const int a = piece.from();
       int i = a;
       if constexpr (byteSized) {
         if (std::memcmp(row + i * kBytes, targetRow_.data(), static_cast<std::size_t>(end - i) * kBytes) == 0) {
@@ -75,10 +76,9 @@ class SurfaceRegion {
       }
       // Pixel by pixel, by colour: the bytes of a pixel may differ from the
       // target's in bits that carry no colour.
-      while (i < end && (packed::read(row, i, Bpp) & mask_) == target_) ++i;
+      while (i < end && (Depth::read(row, i) & mask_) == target_) ++i;
       paintTileRow(tx, y, a, i);
       if (i < end) return base + i;
-      x = base + end;
     }
     return width_;
   }
@@ -88,16 +88,17 @@ class SurfaceRegion {
   int claimLeft(int y, int x) {
     const int own = x < width_ ? x / kTile : -1;  // claimRight claims the row of x's own tile
     while (x > 0) {
-      const int p = x - 1;
-      const int tx = p / kTile, base = tx * kTile;
+      const tiles::Piece piece = tiles::pieceIn((x - 1) / kTile, 0, x);
+      const int tx = piece.tile, base = piece.base;
       if (std::uint64_t* done = reachWhole(tx, y)) {
         if (*done & rowBit(y)) return x;
         if (tx != own) *done |= rowBit(y);
         x = base;
         continue;
       }
-      const std::uint8_t* row = bmp_.TileRow(tx, y);
-      int i = p - base;
+      const std::uint8_t* row = tiles_.row(tx, y);
+      const int last = piece.to() - 1;
+      int i = last;
       if constexpr (byteSized) {
         if (std::memcmp(row, targetRow_.data(), static_cast<std::size_t>(i + 1) * kBytes) == 0) {
           i = -1;
@@ -105,8 +106,8 @@ class SurfaceRegion {
           while (i >= 7 && std::memcmp(row + (i - 7) * kBytes, targetRow_.data(), 8 * kBytes) == 0) i -= 8;
         }
       }
-      while (i >= 0 && (packed::read(row, i, Bpp) & mask_) == target_) --i;
-      paintTileRow(tx, y, i + 1, p - base + 1);
+      while (i >= 0 && (Depth::read(row, i) & mask_) == target_) --i;
+      paintTileRow(tx, y, i + 1, last + 1);
       if (i >= 0) return base + i + 1;
       x = base;
     }
@@ -115,19 +116,15 @@ class SurfaceRegion {
 
   // The first matching pixel in [x, last], or last + 1.
   int nextMatch(int y, int x, int last) const {
-    while (x <= last) {
-      const int base = x / kTile * kTile;
-      const int end = std::min(last - base + 1, kTile);
-      if (const std::uint64_t* done = wholeRows(x / kTile, y)) {
-        if ((*done & rowBit(y)) == 0) return x;
-        x = base + end;
+    for (const tiles::Piece piece : tiles::pieces(x, last + 1)) {
+      if (const std::uint64_t* done = wholeRows(piece.tile, y)) {
+        if ((*done & rowBit(y)) == 0) return piece.x0;
         continue;
       }
-      const std::uint8_t* row = bmp_.TileRow(x / kTile, y);
-      for (int i = x - base; i < end; ++i) {
-        if ((packed::read(row, i, Bpp) & mask_) == target_) return base + i;
+      const std::uint8_t* row = tiles_.row(piece.tile, y);
+      for (int i = piece.from(); i < piece.to(); ++i) {
+        if ((Depth::read(row, i) & mask_) == target_) return piece.base + i;
       }
-      x = base + end;
     }
     return last + 1;
   }
@@ -136,7 +133,7 @@ class SurfaceRegion {
   void paintTileRow(int tx, int y, int a, int b) {
     if (a >= b) return;
     if constexpr (byteSized) {
-      std::memcpy(bmp_.TileRowForWrite(tx, y) + a * kBytes, paintRow_.data(), static_cast<std::size_t>(b - a) * kBytes);
+      std::memcpy(tiles_.rowForWrite(tx, y) + a * kBytes, paintRow_.data(), static_cast<std::size_t>(b - a) * kBytes);
     } else {
       bmp_.FillSpan(y, tx * kTile + a, tx * kTile + b, paint_, TRop2::Copy);
     }
@@ -144,8 +141,8 @@ class SurfaceRegion {
 
  private:
   static constexpr int kTile = TBitmap::kTile;
-  static constexpr bool byteSized = Bpp == 8 || Bpp == 16 || Bpp == 24;
-  static constexpr int kBytes = Bpp / 8;
+  static constexpr bool byteSized = Depth::kBits == 8 || Depth::kBits == 16 || Depth::kBits == 24;
+  static constexpr int kBytes = Depth::kBytes;
   enum TileState : std::uint8_t { kUnchecked, kMixed, kWhole };
 
   std::size_t tileIndex(int tx, int y) const { return static_cast<std::size_t>(y / kTile) * tilesX_ + tx; }
@@ -173,21 +170,22 @@ class SurfaceRegion {
 
   bool paintIfWhole(int tx, int ty) {
     if (tx >= fullX_ || ty >= fullY_) return false;  // edge tiles hold padding
-    const std::size_t rowBytes = bmp_.TileRowBytes();
+    const std::size_t rowBytes = tiles_.rowBytes();
     for (int r = 0; r < kTile; ++r) {
-      if (std::memcmp(bmp_.TileRow(tx, ty * kTile + r), targetRow_.data(), rowBytes) != 0) return false;
+      if (std::memcmp(tiles_.row(tx, ty * kTile + r), targetRow_.data(), rowBytes) != 0) return false;
     }
     if (paintedTx_ < 0) {
-      bmp_.FillTile(tx, ty, paint_);
+      tiles_.fillTile(tx, ty, paint_);
       paintedTx_ = tx;
       paintedTy_ = ty;
     } else {
-      bmp_.ShareTile(tx, ty, paintedTx_, paintedTy_);
+      tiles_.shareTile(tx, ty, paintedTx_, paintedTy_);
     }
     return true;
   }
 
   TBitmap& bmp_;
+  tiles::Writer tiles_;
   int width_;
   std::uint32_t mask_;
   std::uint32_t target_;
@@ -295,9 +293,9 @@ void spanFill(Region& region, int height, int x, int y) {
   }
 }
 
-template <int Bpp>
+template <class Depth>
 void surfaceFill(TBitmap& bmp, int x, int y, std::uint32_t target, std::uint32_t paint) {
-  SurfaceRegion<Bpp> region(bmp, target, paint);
+  SurfaceRegion<Depth> region(bmp, target, paint);
   spanFill(region, bmp.Height(), x, y);
 }
 
@@ -338,12 +336,6 @@ void TCanvas::Fill(int x, int y, TColor color, TFillStyle style) {
   const std::uint32_t paint =
       rop == TRop2::NotXor ? (~(start ^ brush) & bmp.ValueMask()) : (brush & bmp.ValueMask());
   if ((paint & mask) == start) return;
-  switch (bmp.BitsPerPixel()) {
-    case 1: surfaceFill<1>(bmp, x, y, start, paint); break;
-    case 4: surfaceFill<4>(bmp, x, y, start, paint); break;
-    case 8: surfaceFill<8>(bmp, x, y, start, paint); break;
-    case 16: surfaceFill<16>(bmp, x, y, start, paint); break;
-    case 24: surfaceFill<24>(bmp, x, y, start, paint); break;
-    default: surfaceFill<32>(bmp, x, y, start, paint); break;
-  }
+  pixels::withDepth(bmp.BitsPerPixel(),
+                    [&](auto depth) { surfaceFill<decltype(depth)>(bmp, x, y, start, paint); });
 }

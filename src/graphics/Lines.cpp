@@ -36,9 +36,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "graphics/PenRaster.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "graphics/internal/PenRaster.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "graphics/PenRaster.h"
+#include "graphics/internal/PenRaster.h"
 
 namespace penraster {
 

@@ -12,62 +12,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "graphics/PackedPixels.h"
 #include "graphics/TCanvas.h"
+#include "graphics/internal/PixelDepth.h"
+#include "graphics/internal/TileAccess.h"
 
 namespace {
 std::size_t gTileBytesAllocated = 0;
-
-using packed::read;
-using packed::write;
-
-// Applies value to pixels [x0, x1) of one packed tile row.
-void spanInRow(std::uint8_t* row, int x0, int x1, int bpp, std::uint32_t value, TRop2 rop,
-               std::uint32_t mask) {
-  const bool isXor = rop == TRop2::NotXor;
-  const std::uint32_t k = isXor ? (~value & mask) : value;
-  if (isXor && k == 0) return;
-  switch (bpp) {
-    case 8:
-      if (isXor) {
-        for (int x = x0; x < x1; ++x) row[x] ^= static_cast<std::uint8_t>(k);
-      } else {
-        std::memset(row + x0, static_cast<int>(k), static_cast<std::size_t>(x1 - x0));
-      }
-      return;
-    case 24: {
-      const std::uint8_t b0 = static_cast<std::uint8_t>(k), b1 = static_cast<std::uint8_t>(k >> 8),
-                         b2 = static_cast<std::uint8_t>(k >> 16);
-      std::uint8_t* p = row + 3 * x0;
-      std::uint8_t* end = row + 3 * x1;
-      if (isXor) {
-        for (; p < end; p += 3) { p[0] ^= b0; p[1] ^= b1; p[2] ^= b2; }
-      } else {
-        for (; p < end; p += 3) { p[0] = b0; p[1] = b1; p[2] = b2; }
-      }
-      return;
-    }
-    case 32: {
-      std::uint8_t* p = row + 4 * x0;
-      for (int x = x0; x < x1; ++x, p += 4) {
-        std::uint32_t v;
-        if (isXor) {
-          std::memcpy(&v, p, 4);
-          v ^= k;
-        } else {
-          v = k;
-        }
-        std::memcpy(p, &v, 4);
-      }
-      return;
-    }
-    default:
-      for (int x = x0; x < x1; ++x) {
-        write(row, x, bpp, isXor ? (read(row, x, bpp) ^ k) : k);
-      }
-      return;
-  }
-}
 
 // Expands a field of `bits` bits to 8 bits by repeating its high bits.
 inline int expandField(std::uint32_t v, int bits) {
@@ -167,7 +117,7 @@ TBitmap::TilePtr TBitmap::MakeTile(std::uint32_t value) const {
   TilePtr tile = NewTile();
   std::uint8_t* row = tile->data;
   const std::size_t rowBytes = TileRowBytes();
-  for (int x = 0; x < kTile; ++x) write(row, x, bpp_, value);
+  pixels::withDepth(bpp_, [&](auto depth) { depth.fill(row, 0, kTile, value); });
   for (int y = 1; y < kTile; ++y) std::memcpy(row + y * rowBytes, row, rowBytes);
   return tile;
 }
@@ -197,7 +147,7 @@ void TBitmap::Reallocate(std::uint32_t value) {
   tilesX_ = tilesX;
   tilesY_ = tilesY;
   table_ = std::move(table);
-  NoteAllWritten();
+  written_.NoteAll(width_, height_);
 }
 
 void TBitmap::TakeStorage(TBitmap& next) noexcept {
@@ -206,7 +156,7 @@ void TBitmap::TakeStorage(TBitmap& next) noexcept {
   tilesX_ = next.tilesX_;
   tilesY_ = next.tilesY_;
   table_ = std::move(next.table_);
-  NoteAllWritten();
+  written_.NoteAll(width_, height_);
 }
 
 void TBitmap::SetFormat(int bitsPerPixel, std::vector<std::uint32_t> palette, TBitFields masks,
@@ -235,36 +185,39 @@ void TBitmap::SetSize(int width, int height, std::uint32_t value) {
   next.Reallocate(value);
   const int keepW = std::min(width_, width), keepH = std::min(height_, height);
   // Whole tiles that stay whole are shared; the rest is copied pixel by pixel.
-  for (int ty = 0; keepW > 0 && ty * kTile < keepH; ++ty) {
-    for (int tx = 0; tx * kTile < keepW; ++tx) {
-      const bool whole = (tx + 1) * kTile <= keepW && (ty + 1) * kTile <= keepH;
-      const TilePtr& src = table_->tiles[static_cast<std::size_t>(ty) * tilesX_ + tx];
-      if (whole) {
-        next.table_->tiles[static_cast<std::size_t>(ty) * next.tilesX_ + tx] = src;
-        continue;
-      }
-      for (int y = ty * kTile; y < std::min(keepH, (ty + 1) * kTile); ++y) {
-        const std::uint8_t* srow = src->data + (y % kTile) * TileRowBytes();
-        for (int x = tx * kTile; x < std::min(keepW, (tx + 1) * kTile); ++x) {
-          next.SetPixelValue(x, y, read(srow, x % kTile, bpp_));
+  const tiles::Reader from(*this);
+  tiles::Writer to(next);
+  pixels::withDepth(bpp_, [&](auto depth) {
+    for (const tiles::Piece rows : tiles::pieces(0, keepW > 0 ? keepH : 0)) {
+      for (const tiles::Piece cols : tiles::pieces(0, keepW)) {
+        if (cols.to() == kTile && rows.to() == kTile) {
+          next.table_->tiles[static_cast<std::size_t>(rows.tile) * next.tilesX_ + cols.tile] =
+              table_->tiles[static_cast<std::size_t>(rows.tile) * tilesX_ + cols.tile];
+          continue;
+        }
+        for (int y = rows.x0; y < rows.x1; ++y) {
+          const std::uint8_t* in = from.row(cols.tile, y);
+          std::uint8_t* out = to.rowUnnoted(cols.tile, y);
+          for (int x = cols.from(); x < cols.to(); ++x) depth.write(out, x, depth.read(in, x));
         }
       }
     }
-  }
+  });
   TakeStorage(next);
 }
 
 void TBitmap::Assign(const TBitmap& src) {
   if (&src == this) return;
   std::vector<std::uint32_t> palette = src.palette_;  // the one step that can fail
-  if (allWritten_ || width_ != src.width_ || height_ != src.height_ || bpp_ != src.bpp_ ||
+  if (written_.AllNoted() || width_ != src.width_ || height_ != src.height_ || bpp_ != src.bpp_ ||
       palette_ != src.palette_ || !(masks_ == src.masks_)) {
-    NoteAllWritten();
+    written_.NoteAll(src.width_, src.height_);
   } else if (table_ != src.table_) {
     for (int ty = 0; ty < tilesY_; ++ty) {
       for (int tx = 0; tx < tilesX_; ++tx) {
         const std::size_t i = static_cast<std::size_t>(ty) * tilesX_ + tx;
-        if (table_->tiles[i] != src.table_->tiles[i]) NoteWritten(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile);
+        if (table_->tiles[i] != src.table_->tiles[i])
+          written_.Note(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile);
       }
     }
   }
@@ -304,25 +257,25 @@ TBitmap::Tile& TBitmap::WritableTile(int tx, int ty) {
 }
 
 void TBitmap::FillTile(int tx, int ty, std::uint32_t value) {
-  NoteWritten(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile);
+  written_.Note(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile);
   TilePtr tile = MakeTile(value & ValueMask());
   WritableTable().tiles[static_cast<std::size_t>(ty) * tilesX_ + tx] = std::move(tile);
 }
 
 void TBitmap::ShareTile(int tx, int ty, int fromTx, int fromTy) {
-  NoteWritten(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile);
+  written_.Note(tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile);
   TileTable& table = WritableTable();
   table.tiles[static_cast<std::size_t>(ty) * tilesX_ + tx] =
       table.tiles[static_cast<std::size_t>(fromTy) * tilesX_ + fromTx];
 }
 
 std::uint32_t TBitmap::PixelValue(int x, int y) const {
-  return read(TileRow(x / kTile, y), x % kTile, bpp_);
+  return pixels::read(tiles::Reader(*this).row(x / kTile, y), x % kTile, bpp_);
 }
 
 void TBitmap::SetPixelValue(int x, int y, std::uint32_t value) {
-  NoteWritten(x, y, x + 1, y + 1);
-  write(TileRowUnnoted(x / kTile, y), x % kTile, bpp_, value & ValueMask());
+  written_.Note(x, y, x + 1, y + 1);
+  pixels::write(tiles::Writer(*this).rowUnnoted(x / kTile, y), x % kTile, bpp_, value & ValueMask());
 }
 
 TColor TBitmap::PixelColor(int x, int y) const {
@@ -336,25 +289,33 @@ void TBitmap::FillSpan(int y, int x0, int x1, std::uint32_t value, TRop2 rop) {
   x1 = std::min(x1, width_);
   if (x0 >= x1) return;
   value &= ValueMask();
-  if (rop == TRop2::NotXor && (~value & ValueMask()) == 0) return;
-  for (int tx = x0 / kTile; tx * kTile < x1; ++tx) {
-    const int base = tx * kTile;
-    const int a = std::max(x0, base) - base;
-    const int b = std::min(x1, base + kTile) - base;
-    NoteWritten(base + a, y, base + b, y + 1);
-    spanInRow(TileRowUnnoted(tx, y), a, b, bpp_, value, rop, ValueMask());
-  }
+  const bool invert = rop == TRop2::NotXor;
+  // ~(pixel ^ value) is pixel ^ ~value: an inverting value that is all ones changes nothing.
+  const std::uint32_t k = invert ? (~value & ValueMask()) : value;
+  if (invert && k == 0) return;
+  tiles::Writer out(*this);
+  pixels::withDepth(bpp_, [&](auto depth) {
+    for (const tiles::Piece piece : tiles::pieces(x0, x1)) {
+      out.note(piece.x0, y, piece.x1, y + 1);
+      std::uint8_t* row = out.rowUnnoted(piece.tile, y);
+      if (invert)
+        depth.invert(row, piece.from(), piece.to(), k);
+      else
+        depth.fill(row, piece.from(), piece.to(), k);
+    }
+  });
 }
 
 void TBitmap::Fill(std::uint32_t value) { Reallocate(value); }
 
 void TBitmap::ReadRow(int y, std::uint8_t* dst) const {
+  const tiles::Reader in(*this);
   const std::size_t total = RowBytes();
   const std::size_t per = TileRowBytes();
   std::size_t done = 0;
   for (int tx = 0; tx < tilesX_; ++tx) {
     const std::size_t n = std::min(per, total - done);
-    std::memcpy(dst + done, TileRow(tx, y), n);
+    std::memcpy(dst + done, in.row(tx, y), n);
     done += n;
   }
 }
@@ -380,15 +341,15 @@ void copyPastCaches(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
 constexpr std::uint64_t kStreamingBytes = std::uint64_t{32} << 20;
 }  // namespace
 
-void TBitmap::WriteRow(int y, const std::uint8_t* src) {
-  const std::size_t total = RowBytes();
+void TBitmap::WriteRow(int y, const std::uint8_t* src, std::size_t bytes) {
+  tiles::Writer out(*this);
   const std::size_t per = TileRowBytes();
-  const bool streaming = static_cast<std::uint64_t>(total) * static_cast<std::uint64_t>(height_) >= kStreamingBytes;
+  const bool streaming =
+      static_cast<std::uint64_t>(RowBytes()) * static_cast<std::uint64_t>(height_) >= kStreamingBytes;
   std::size_t done = 0;
-  for (int tx = 0; tx < tilesX_; ++tx) {
-    const std::size_t n = std::min(per, total - done);
-    NoteWritten(tx * kTile, y, (tx + 1) * kTile, y + 1);
-    std::uint8_t* to = TileRowUnnoted(tx, y);
+  for (int tx = 0; done < bytes; ++tx) {
+    const std::size_t n = std::min(per, bytes - done);
+    std::uint8_t* to = out.rowForWrite(tx, y);
     if (streaming && reinterpret_cast<std::uintptr_t>(to) % 16 == 0) {
       copyPastCaches(to, src + done, n);
     } else {
@@ -399,30 +360,6 @@ void TBitmap::WriteRow(int y, const std::uint8_t* src) {
 #if defined(__SSE2__)
   if (streaming) _mm_sfence();
 #endif
-}
-
-bool TBitmap::TakeWritten(std::vector<TRect>& bounds, std::vector<RowSpan>* rows) {
-  bounds.clear();
-  if (rows) rows->clear();
-  if (allWritten_) {
-    allWritten_ = false;
-    const std::size_t tiles = static_cast<std::size_t>(tilesX_) * tilesY_;
-    written_.assign(tiles * kTile, RowSpan{});
-    writtenBounds_.assign(tiles, TileBounds{});
-    writtenTiles_.clear();
-    return true;
-  }
-  std::sort(writtenTiles_.begin(), writtenTiles_.end());
-  for (const std::uint32_t index : writtenTiles_) {
-    const TileBounds b = std::exchange(writtenBounds_[index], TileBounds{});
-    const int left = static_cast<int>(index % tilesX_) * kTile, top = static_cast<int>(index / tilesX_) * kTile;
-    bounds.push_back({left + b.x0, top + b.y0, std::min(width_, left + b.x1), std::min(height_, top + b.y1)});
-    RowSpan* tileRows = &written_[static_cast<std::size_t>(index) * kTile];
-    if (rows) rows->insert(rows->end(), tileRows, tileRows + kTile);
-    std::fill(tileRows + b.y0, tileRows + b.y1, RowSpan{});
-  }
-  writtenTiles_.clear();
-  return false;
 }
 
 bool TBitmap::SharesPixelsWith(const TBitmap& other) const {

@@ -1,7 +1,7 @@
 // TBitmap: a device-independent bitmap of 1, 4, 8, 16, 24 or 32 bits per pixel
 // with its colour table or bit-field masks, and the canvas that draws on it.
 //
-// Pixels live in square tiles of kTile × kTile pixels. A bitmap holds a table
+// Pixels live in square tiles of kTile × kTile pixels (Tiles.h). A bitmap holds a table
 // of references to its tiles, and the table itself is shared too: Assign makes
 // the target share the source's table (no pixel is copied), and the first write
 // to a shared table or tile gives the writer a private copy of just that table
@@ -9,15 +9,20 @@
 // touches, and a new single-colour bitmap costs one tile.
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "graphics/Tiles.h"
 #include "graphics/Types.h"
+#include "graphics/WrittenPixels.h"
 
 class TCanvas;
+namespace tiles {
+class Reader;
+class Writer;
+}  // namespace tiles
 
 // Bit-field masks of a 16- or 32-bit bitmap. All zero means the plain layout:
 // 5-5-5 for 16 bits, 8-8-8 in the low three bytes for 32 bits.
@@ -37,7 +42,7 @@ enum class TRop2 : std::uint8_t {
 
 class TBitmap {
  public:
-  static constexpr int kTile = 64;
+  static constexpr int kTile = tiles::kSize;
   // The largest bitmap there may be: its tiles may take 1 GiB at most, and
   // there may be 2^18 of them (a table of 4 MiB; 32768 × 32768 pixels). A
   // larger size or depth is refused with EOutOfResources.
@@ -124,82 +129,19 @@ class TBitmap {
   // (RowBytes() bytes, most significant bits first for 1 and 4 bits).
   std::size_t RowBytes() const { return (static_cast<std::size_t>(width_) * bpp_ + 7) / 8; }
   void ReadRow(int y, std::uint8_t* dst) const;
-  void WriteRow(int y, const std::uint8_t* src);
+  void WriteRow(int y, const std::uint8_t* src) { WriteRow(y, src, RowBytes()); }
+  // Only the first `bytes` bytes of the row (at most RowBytes()): the rest
+  // of the row keeps its pixels.
+  void WriteRow(int y, const std::uint8_t* src, std::size_t bytes);
 
-  // Direct tile access for the rasterisers' fast paths. A tile row holds
-  // kTile pixels (TileRowBytes() bytes) of tile column tx; pixels past the
-  // bitmap's right edge are padding. The rows below row y in the same tile
-  // follow TileRowBytes() apart. TileRowForWrite notes the tile's row y as
-  // written; a writer that reaches other rows through the pointer notes
-  // them itself.
-  int TileColumns() const { return tilesX_; }
-  std::size_t TileRowBytes() const { return static_cast<std::size_t>(kTile) * bpp_ / 8; }
-  const std::uint8_t* TileRow(int tx, int y) const {
-    return TileAt(tx, y)->data + RowOffset(y);
-  }
-  std::uint8_t* TileRowForWrite(int tx, int y) {
-    NoteWritten(tx * kTile, y, (tx + 1) * kTile, y + 1);
-    return TileRowUnnoted(tx, y);
-  }
-  // The same, noting nothing: for a writer that notes exactly what it
-  // writes itself, through NoteWritten.
-  std::uint8_t* TileRowUnnoted(int tx, int y) {
-    Tile* tile = TileAt(tx, y).get();
-    // Unshared table and tile: the common case while drawing.
-    if (table_.use_count() != 1 || TileAt(tx, y).use_count() != 1) tile = &WritableTile(tx, y / kTile);
-    return tile->data + RowOffset(y);
-  }
-
-  // The record of written pixels, kept for a view that shows the bitmap and
-  // wants to bring only what changed up to date. Every write of this class
-  // notes itself; a new size, format or content (Assign, Fill) counts as
-  // changing every pixel, except that an Assign between bitmaps of one
-  // size and format notes just the tiles whose storage differs, so an undo
-  // costs the view what the undone stroke touched.
-  //
-  // Notes the pixels x0 <= x < x1, y0 <= y < y1, which lie in one tile.
-  void NoteWritten(int x0, int y0, int x1, int y1) {
-    if (allWritten_) return;
-    const std::size_t index = static_cast<std::size_t>(y0 / kTile) * tilesX_ + x0 / kTile;
-    const int bx = x0 / kTile * kTile, by = y0 / kTile * kTile;
-    const auto a = static_cast<std::uint8_t>(x0 - bx), b = static_cast<std::uint8_t>(x1 - bx);
-    const auto top = static_cast<std::uint8_t>(y0 - by), bottom = static_cast<std::uint8_t>(y1 - by);
-    TileBounds& bounds = writtenBounds_[index];
-    if (bounds.x1 == 0) {
-      bounds = {a, top, b, bottom};
-      writtenTiles_.push_back(static_cast<std::uint32_t>(index));
-    } else {
-      bounds.x0 = std::min(bounds.x0, a);
-      bounds.y0 = std::min(bounds.y0, top);
-      bounds.x1 = std::max(bounds.x1, b);
-      bounds.y1 = std::max(bounds.y1, bottom);
-    }
-    RowSpan* span = &written_[index * kTile + static_cast<std::size_t>(y0 - by)];
-    for (int y = y0; y < y1; ++y, ++span) {
-      if (span->x1 == 0) {
-        *span = {a, b};
-      } else {
-        span->x0 = std::min(span->x0, a);
-        span->x1 = std::max(span->x1, b);
-      }
-    }
-  }
-  // Hands the record over and starts a new one. True: every pixel counts as
-  // written. False: `bounds` holds, for each written tile (in rows of tiles
-  // from the top, left to right), the bounds of its writes, in bitmap
-  // pixels within the bitmap; with `rows`, kTile entries per written tile
-  // follow there, in the same order: the written columns of each of the
-  // tile's rows, in the tile's own pixels.
-  struct RowSpan {
-    std::uint8_t x0 = 0, x1 = 0;  // x1 == 0: none
-  };
-  bool TakeWritten(std::vector<TRect>& bounds, std::vector<RowSpan>* rows = nullptr);
-
-  // Whole tiles, for fills of large one-colour areas: tile (tx, ty) gets new
-  // storage whose every pixel is `value` (the old pixels are not copied), or
-  // shares the storage of tile (fromTx, fromTy), as a new bitmap does.
-  void FillTile(int tx, int ty, std::uint32_t value);
-  void ShareTile(int tx, int ty, int fromTx, int fromTy);
+  // The record of the pixels written since a view last took it (see
+  // WrittenPixels.h). Every write of this class notes itself, as do the
+  // rasterisers that write the tiles directly; a new size, format or
+  // content (Assign, Fill) counts as changing every pixel, except that an
+  // Assign between bitmaps of one size and format notes just the tiles
+  // whose storage differs, so an undo costs the view what the undone
+  // stroke touched.
+  TWrittenPixels& Written() { return written_; }
 
   // For tests and memory accounting: whether the two bitmaps share any pixel
   // storage, and how many distinct tiles this bitmap refers to.
@@ -209,6 +151,11 @@ class TBitmap {
   static std::size_t TileBytesAllocated();
 
  private:
+  // Tile rows are reached through these (graphics/internal/TileAccess.h),
+  // by the rasterisers and by this class itself.
+  friend class tiles::Reader;
+  friend class tiles::Writer;
+
   struct TileBlock;
   // A tile's pixels: storage of its own, or a part of a block of many
   // tiles' storage that lives as long as one of them does.
@@ -222,29 +169,20 @@ class TBitmap {
     std::vector<TilePtr> tiles;  // row-major, tilesX_ × tilesY_
   };
 
-  const TilePtr& TileAt(int tx, int y) const {
-    return table_->tiles[static_cast<std::size_t>(y / kTile) * tilesX_ + tx];
-  }
-  std::size_t RowOffset(int y) const { return static_cast<std::size_t>(y % kTile) * TileRowBytes(); }
-
+  std::size_t TileRowBytes() const { return static_cast<std::size_t>(kTile) * bpp_ / 8; }
   std::size_t TileBytes() const { return TileRowBytes() * kTile; }
   TilePtr NewTile() const;
   TilePtr MakeTile(std::uint32_t value) const;
   TileTable& WritableTable();
   Tile& WritableTile(int tx, int ty);
+  // Tile (tx, ty) made new with every pixel `value` (the old pixels are not
+  // copied), or made to share the storage of tile (fromTx, fromTy).
+  void FillTile(int tx, int ty, std::uint32_t value);
+  void ShareTile(int tx, int ty, int fromTx, int fromTy);
   void Reallocate(std::uint32_t value);
   // Takes the size and the pixels of `next`, a bitmap of this one's depth
   // made aside; cannot fail.
   void TakeStorage(TBitmap& next) noexcept;
-
-  // The bounds of a tile's writes in its own pixels; x1 == 0: none.
-  struct TileBounds {
-    std::uint8_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  };
-  void NoteAllWritten() {
-    allWritten_ = true;
-    writtenTiles_.clear();
-  }
 
   int width_ = 0;
   int height_ = 0;
@@ -256,8 +194,5 @@ class TBitmap {
   bool os2_ = false;
   std::shared_ptr<TileTable> table_;
   std::unique_ptr<TCanvas> canvas_;
-  bool allWritten_ = true;
-  std::vector<RowSpan> written_;      // per tile row, kTile per tile, while !allWritten_
-  std::vector<TileBounds> writtenBounds_;  // per tile
-  std::vector<std::uint32_t> writtenTiles_;
+  TWrittenPixels written_;
 };

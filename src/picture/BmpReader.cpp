@@ -15,18 +15,6 @@ constexpr char kInvalid[] = "Bitmap image is not valid";
 // RLE data past this is not read: it could not fit the largest picture anyway.
 constexpr std::uint64_t kMaxRleBytes = TBitmap::kMaxBytes;
 
-// Writes the first n bytes of the packed row y; the rest of the row keeps
-// its values.
-void writeRowPrefix(TBitmap& bmp, int y, const std::uint8_t* src, std::size_t n) {
-  const std::size_t per = bmp.TileRowBytes();
-  for (int tx = 0; n > 0 && tx < bmp.TileColumns(); ++tx) {
-    const std::size_t chunk = std::min(per, n);
-    std::memcpy(bmp.TileRowForWrite(tx, y), src, chunk);
-    src += chunk;
-    n -= chunk;
-  }
-}
-
 // Where the file's bytes come from: memory, or a file read piece by piece so
 // that a large picture never has a second copy in memory.
 class Source {
@@ -110,7 +98,7 @@ void readUncompressed(Source& src, std::uint64_t dataStart, bool topDown, TBitma
     if (whole < want) {
       // The data is cut short inside this row: what there is of it.
       const std::size_t left = static_cast<std::size_t>(got - whole * stride);
-      writeRowPrefix(bmp, rowY(r), p + whole * stride, std::min(left, bmp.RowBytes()));
+      bmp.WriteRow(rowY(r), p + whole * stride, std::min(left, bmp.RowBytes()));
       return;
     }
   }

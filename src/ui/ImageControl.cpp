@@ -14,6 +14,8 @@
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "graphics/internal/PixelDepth.h"
+#include "graphics/internal/TileAccess.h"
 #include "ui/ErrorBox.h"
 #include "ui/FrameClock.h"
 
@@ -69,10 +71,11 @@ std::vector<QRgb> shownTable(const TBitmap& b) {
 void convertTile(const TBitmap& b, const std::vector<QRgb>& table, int tx, int ty, int x0, int y0, int x1, int y1,
                  const ShownPixels& out) {
   constexpr int T = TBitmap::kTile;
+  const tiles::Reader stored(b);
   y1 = std::min(y1, b.Height() - ty * T);
   if (b.BitsPerPixel() == 24) {
     for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* in = b.TileRow(tx, ty * T + y) + 3 * x0;
+      const std::uint8_t* in = stored.row(tx, ty * T + y) + 3 * x0;
       QRgb* px = out.line(y);
       // Four bytes read for each pixel's three, but for the row's last.
       int x = x0;
@@ -86,18 +89,21 @@ void convertTile(const TBitmap& b, const std::vector<QRgb>& table, int tx, int t
     return;
   }
   const int xEnd = std::min(x1, b.Width() - tx * T);
-  for (int y = y0; y < y1; ++y) {
-    QRgb* px = out.line(y);
-    for (int x = x0; x < xEnd; ++x) {
-      const std::uint32_t v = b.PixelValue(tx * T + x, ty * T + y);
-      if (!table.empty()) {
-        px[x] = table[v];
-      } else {
-        const TColor c = b.ValueToColor(v);
-        px[x] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
+  pixels::withDepth(b.BitsPerPixel(), [&](auto depth) {
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* in = stored.row(tx, ty * T + y);
+      QRgb* px = out.line(y);
+      for (int x = x0; x < xEnd; ++x) {
+        const std::uint32_t v = depth.read(in, x);
+        if (!table.empty()) {
+          px[x] = table[v];
+        } else {
+          const TColor c = b.ValueToColor(v);
+          px[x] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
+        }
       }
     }
-  }
+  });
 }
 }  // namespace
 
@@ -165,8 +171,8 @@ void ImageControl::takeWritten() {
   const bool converting = !shownDirectly(*bitmap_) && !shown_.empty();
   // Kept from take to take, so that their storage is reused.
   std::vector<TRect>& bounds = takenBounds_;
-  std::vector<TBitmap::RowSpan>& rows = takenRows_;
-  if (bitmap_->TakeWritten(bounds, converting ? &rows : nullptr)) {
+  std::vector<TWrittenPixels::Columns>& rows = takenRows_;
+  if (bitmap_->Written().Take(bounds, converting ? &rows : nullptr)) {
     shown_.clear();
     update();
     return;
@@ -174,12 +180,13 @@ void ImageControl::takeWritten() {
   if (bounds.empty()) return;
   if (converting) {
     const std::vector<QRgb> table = shownTable(*bitmap_);
+    const int columns = tiles::Reader(*bitmap_).columns();
     for (std::size_t i = 0; i < bounds.size(); ++i) {
       const int tx = bounds[i].Left / T, ty = bounds[i].Top / T;
-      QImage& tile = shown_[static_cast<std::size_t>(ty) * bitmap_->TileColumns() + tx];
+      QImage& tile = shown_[static_cast<std::size_t>(ty) * columns + tx];
       if (tile.isNull()) continue;  // a tile never painted gets its copy when it first is
       const ShownPixels pixels(tile);
-      const TBitmap::RowSpan* span = &rows[i * T];
+      const TWrittenPixels::Columns* span = &rows[i * T];
       for (int y = bounds[i].Top % T; y < bounds[i].Bottom - ty * T; ++y) {
         if (span[y].x1 != 0) convertTile(*bitmap_, table, tx, ty, span[y].x0, y, span[y].x1, y + 1, pixels);
       }
@@ -211,8 +218,9 @@ void ImageControl::takeWritten() {
 const QImage& ImageControl::shownTile(int tx, int ty) {
   constexpr int T = TBitmap::kTile;
   const std::size_t tilesY = static_cast<std::size_t>(bitmap_->Height() + T - 1) / T;
-  if (shown_.empty()) shown_.resize(static_cast<std::size_t>(bitmap_->TileColumns()) * tilesY);
-  QImage& tile = shown_[static_cast<std::size_t>(ty) * bitmap_->TileColumns() + tx];
+  const std::size_t columns = static_cast<std::size_t>(tiles::Reader(*bitmap_).columns());
+  if (shown_.empty()) shown_.resize(columns * tilesY);
+  QImage& tile = shown_[static_cast<std::size_t>(ty) * columns + tx];
   if (tile.isNull()) {
     // Without memory for it the part stays unpainted, and is tried again at the next paint.
     tile = QImage(T, T, QImage::Format_RGB32);
@@ -234,21 +242,22 @@ void ImageControl::paintEvent(QPaintEvent* event) {
   for (const QRect& rest : event->region().subtracted(picture)) painter.fillRect(rest, palette().window());
   if (picture.isEmpty()) return;
   const TBitmap& b = *bitmap_;
+  const tiles::Reader stored(b);
   const bool direct = shownDirectly(b);
   constexpr int T = TBitmap::kTile;
   for (const QRect& rect : event->region()) {
     const QRect area = rect & picture;
     if (area.isEmpty()) continue;
-    for (int ty = area.top() / T; ty * T <= area.bottom(); ++ty) {
-      for (int tx = area.left() / T; tx * T <= area.right(); ++tx) {
-        const QRect part = area & QRect(tx * T, ty * T, T, T);
-        if (part.isEmpty()) continue;
+    for (const tiles::Piece rows : tiles::pieces(area.top(), area.bottom() + 1)) {
+      for (const tiles::Piece cols : tiles::pieces(area.left(), area.right() + 1)) {
+        const QRect part(cols.x0, rows.x0, cols.x1 - cols.x0, rows.x1 - rows.x0);
+        const QRect inTile = part.translated(-cols.base, -rows.base);
         if (direct) {
-          const QImage tile(b.TileRow(tx, ty * T), T, std::min(T, b.Height() - ty * T),
-                            static_cast<qsizetype>(b.TileRowBytes()), QImage::Format_RGB32);
-          painter.drawImage(part.topLeft(), tile, part.translated(-tx * T, -ty * T));
+          const QImage tile(stored.row(cols.tile, rows.base), T, std::min(T, b.Height() - rows.base),
+                            static_cast<qsizetype>(stored.rowBytes()), QImage::Format_RGB32);
+          painter.drawImage(part.topLeft(), tile, inTile);
         } else {
-          painter.drawImage(part.topLeft(), shownTile(tx, ty), part.translated(-tx * T, -ty * T));
+          painter.drawImage(part.topLeft(), shownTile(cols.tile, rows.tile), inTile);
         }
       }
     }

@@ -104,7 +104,7 @@ class ImageControl : public QWidget, public PictureSurface {
   std::vector<QImage> shown_;
   bool takePending_ = false;
   std::vector<TRect> takenBounds_;
-  std::vector<TBitmap::RowSpan> takenRows_;
+  std::vector<TWrittenPixels::Columns> takenRows_;
   QPointer<FrameClock> clock_;
   // The picture pixel of the move waiting for the frame.
   std::optional<QPoint> waitingMove_;

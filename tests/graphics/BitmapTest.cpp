@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "graphics/internal/TileAccess.h"
 
 TEST(Bitmap, AssignSharesUntilEitherSideIsWritten) {
   TBitmap picture(300, 200, 24, 0xFFFFFF);
@@ -22,7 +24,7 @@ TEST(Bitmap, AssignSharesUntilEitherSideIsWritten) {
   EXPECT_EQ(snapshot.PixelValue(5, 5), 0x123456u);
   EXPECT_EQ(picture.PixelValue(5, 5), 0xABCDEFu);
   // Only the written tile was copied; the rest is still shared.
-  EXPECT_EQ(TBitmap::TileBytesAllocated() - before, picture.TileRowBytes() * TBitmap::kTile);
+  EXPECT_EQ(TBitmap::TileBytesAllocated() - before, tiles::Reader(picture).rowBytes() * TBitmap::kTile);
   EXPECT_TRUE(snapshot.SharesPixelsWith(picture));
 
   snapshot.FillSpan(150, 0, 300, 0, TRop2::Copy);
@@ -179,7 +181,7 @@ TEST(Bitmap, ChangesThatFailLeaveTheBitmapAsItWas) {
   auto expectAsBefore = [&](const TBitmap& b, const TBitmap& before) {
     EXPECT_EQ(b.Width(), before.Width());
     EXPECT_EQ(b.Height(), before.Height());
-    EXPECT_EQ(b.TileColumns(), before.TileColumns());
+    EXPECT_EQ(tiles::Reader(b).columns(), tiles::Reader(before).columns());
     EXPECT_EQ(b.BitsPerPixel(), 8);
     EXPECT_EQ(b.Palette(), palette);
     EXPECT_TRUE(b.SharesPixelsWith(before));
@@ -215,4 +217,59 @@ TEST(Bitmap, SizesPastTheLimitsAreRefusedWithoutOverflow) {
   wide.SetPixelValue((1 << 24) - 1, 0, 1);
   EXPECT_EQ(wide.PixelValue((1 << 24) - 1, 0), 1u);
   EXPECT_EQ(wide.PixelValue((1 << 24) - 2, 0), 0u);
+}
+
+// The record of written pixels, as the view takes it: each written tile once,
+// in the order of the tiles, with the bounds of its writes (cut at the
+// bitmap's edge) and the columns written in each of its rows; a take leaves
+// nothing behind for the next one.
+TEST(WrittenPixels, ReportsEachWrittenTileOnceAndStartsAfresh) {
+  TBitmap b(150, 70, 24, 0);  // 3 × 2 tiles; those of the right column and the bottom row cut short
+  std::vector<TRect> bounds;
+  std::vector<TWrittenPixels::Columns> rows;
+  // The written columns of each taken tile's rows, by (tile, row); none elsewhere.
+  using Written = std::map<std::pair<int, int>, std::pair<int, int>>;
+  auto expectColumns = [&](std::size_t tiles, const Written& written) {
+    ASSERT_EQ(rows.size(), tiles * TBitmap::kTile);
+    for (int tile = 0; tile < static_cast<int>(tiles); ++tile) {
+      for (int row = 0; row < TBitmap::kTile; ++row) {
+        const TWrittenPixels::Columns c = rows[static_cast<std::size_t>(tile * TBitmap::kTile + row)];
+        const auto at = written.find({tile, row});
+        const std::pair<int, int> want = at == written.end() ? std::pair{0, 0} : at->second;
+        EXPECT_EQ((std::pair<int, int>{c.x0, c.x1}), want) << "tile " << tile << " row " << row;
+      }
+    }
+  };
+  EXPECT_TRUE(b.Written().Take(bounds, &rows)) << "a new bitmap is all written";
+  EXPECT_TRUE(bounds.empty());
+
+  b.FillSpan(65, 60, 140, 1, TRop2::Copy);  // across the lower row of tiles
+  b.SetPixelValue(3, 2, 1);
+  b.SetPixelValue(10, 5, 1);
+  b.SetPixelValue(5, 5, 1);  // the same row as the last: one run of columns
+  EXPECT_FALSE(b.Written().Take(bounds, &rows));
+  EXPECT_EQ(bounds, (std::vector<TRect>{{3, 2, 11, 6}, {60, 65, 64, 66}, {64, 65, 128, 66}, {128, 65, 140, 66}}));
+  expectColumns(4, {{{0, 2}, {3, 4}}, {{0, 5}, {5, 11}}, {{1, 1}, {60, 64}}, {{2, 1}, {0, 64}}, {{3, 1}, {0, 12}}});
+  EXPECT_FALSE(b.Written().Take(bounds, &rows));
+  EXPECT_TRUE(bounds.empty());
+
+  // Whole tile rows, cut at the right edge; of the tiles written before,
+  // nothing is left.
+  const std::vector<std::uint8_t> row(b.RowBytes(), 7);
+  b.WriteRow(69, row.data());
+  EXPECT_FALSE(b.Written().Take(bounds, &rows));
+  EXPECT_EQ(bounds, (std::vector<TRect>{{0, 69, 64, 70}, {64, 69, 128, 70}, {128, 69, 150, 70}}));
+  expectColumns(3, {{{0, 5}, {0, 64}}, {{1, 5}, {0, 64}}, {{2, 5}, {0, 64}}});
+
+  // Going back to a snapshot of one size and format: just the tiles that differ.
+  TBitmap snapshot;
+  snapshot.Assign(b);
+  b.SetPixelValue(140, 10, 2);
+  b.Written().Take(bounds);
+  b.Assign(snapshot);
+  EXPECT_FALSE(b.Written().Take(bounds));
+  EXPECT_EQ(bounds, (std::vector<TRect>{{128, 0, 150, 64}}));
+
+  b.Fill(0);
+  EXPECT_TRUE(b.Written().Take(bounds));
 }

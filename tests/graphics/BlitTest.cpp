@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Palettes.h"
@@ -198,48 +200,44 @@ TEST(Draw, ConvertsBetweenPixelFormats) {
   TBitmap colours(4, 1, 24);
   const std::uint32_t rgb[4] = {0xFFFFFF, 0x000000, 0x808080, 0xA5CD68};
   for (int x = 0; x < 4; ++x) colours.SetPixelValue(x, 0, rgb[x]);
+  // A row of four pixels in the format given, `from` drawn on it.
+  auto drawnAs = [](int bpp, std::vector<std::uint32_t> palette, TBitFields masks, const TBitmap& from) {
+    auto to = std::make_unique<TBitmap>();
+    to->SetFormat(bpp, std::move(palette), masks);
+    to->SetSize(4, 1);
+    to->Canvas().Draw(0, 0, from);
+    return to;
+  };
 
   // Into 256 colours a colour is looked up at the centre of its cell of a
-  // 32-level grid: white becomes the grey 252, black 4.
-  TBitmap gray8;
-  gray8.SetFormat(8, namedPalette("gray", 8));
-  gray8.SetSize(4, 1);
-  gray8.Canvas().Draw(0, 0, colours);
-  EXPECT_EQ(gray8.PixelValue(0, 0), 252u);
-  EXPECT_EQ(gray8.PixelValue(1, 0), 4u);
-  EXPECT_EQ(gray8.PixelValue(2, 0), 132u);
-
-  // Into 16 colours and into two, the nearest entry of the colour itself;
-  // the pen and brush rule of two-colour bitmaps does not apply to copies.
-  TBitmap gray4;
-  gray4.SetFormat(4, namedPalette("gray", 4));
-  gray4.SetSize(4, 1);
-  gray4.Canvas().Draw(0, 0, colours);
-  EXPECT_EQ(gray4.PixelValue(0, 0), 15u);
-  EXPECT_EQ(gray4.PixelValue(2, 0), 8u);
-  TBitmap mono;
-  mono.SetFormat(1, namedPalette("mono", 1));
-  mono.SetSize(4, 1);
-  mono.Canvas().Draw(0, 0, colours);
-  EXPECT_EQ(mono.PixelValue(0, 0), 1u);
-  EXPECT_EQ(mono.PixelValue(1, 0), 0u);
-  EXPECT_EQ(mono.PixelValue(3, 0), 1u);
+  // 32-level grid: white becomes the grey 252, black 4. Into 16 colours and
+  // into two, the nearest entry of the colour itself; the pen and brush rule
+  // of two-colour bitmaps does not apply to copies.
+  struct Case {
+    int bpp;
+    const char* palette;
+    std::vector<std::pair<int, std::uint32_t>> want;  // (x, value)
+  };
+  const Case cases[] = {
+      {8, "gray", {{0, 252}, {1, 4}, {2, 132}}},
+      {4, "gray", {{0, 15}, {2, 8}}},
+      {1, "mono", {{0, 1}, {1, 0}, {3, 1}}},
+  };
+  for (const Case& c : cases) {
+    const auto drawn = drawnAs(c.bpp, namedPalette(c.palette, c.bpp), {}, colours);
+    for (const auto& [x, value] : c.want)
+      EXPECT_EQ(drawn->PixelValue(x, 0), value) << c.bpp << " bpp " << c.palette << ", pixel " << x;
+  }
 
   // A colour-table source into 256 colours: the nearest entry, no grid.
-  TBitmap back;
-  back.SetFormat(8, namedPalette("gray", 8));
-  back.SetSize(4, 1);
-  back.Canvas().Draw(0, 0, mono);
-  EXPECT_EQ(back.PixelValue(0, 0), 255u);
+  const auto mono = drawnAs(1, namedPalette("mono", 1), {}, colours);
+  EXPECT_EQ(drawnAs(8, namedPalette("gray", 8), {}, *mono)->PixelValue(0, 0), 255u);
 
   // 16 bits: channels truncated on the way in, widened by repeating their
   // high bits on the way out.
-  TBitmap hi;
-  hi.SetFormat(16, {}, TBitFields{0xF800, 0x07E0, 0x001F});
-  hi.SetSize(4, 1);
-  hi.Canvas().Draw(0, 0, colours);
+  const auto hi = drawnAs(16, {}, TBitFields{0xF800, 0x07E0, 0x001F}, colours);
   TBitmap out(4, 1, 24);
-  out.Canvas().Draw(0, 0, hi);
+  out.Canvas().Draw(0, 0, *hi);
   EXPECT_EQ(out.PixelValue(0, 0), 0xFFFFFFu);
   EXPECT_EQ(out.PixelValue(2, 0), 0x848284u);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "PixelGrid.h"
-#include "graphics/PenRaster.h"
+#include "graphics/internal/PenRaster.h"
 #include "graphics/TBitmap.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/EllipsePath.h"
 #include "graphics/TBitmap.h"
+#include "graphics/internal/EllipsePath.h"
 
 namespace ellipse {
 
