@@ -435,6 +435,7 @@ void Tfrmpikolor::wire(QMenu* menu, QAction* item, std::function<void()> command
     // A disabled item never triggers; an enabled item of a disabled menu
     // must not act either. A check mark the item has given itself is set
     // back as the editor has it.
+    shown_.checksStale = true;
     if (menu->menuAction()->isEnabled()) {
       run(command);
     } else {
@@ -449,25 +450,40 @@ void Tfrmpikolor::wire(QToolButton* button, std::function<void()> command) {
 
 void Tfrmpikolor::showEditor() {
   const Editor& e = editor();
-  for (int i = 0; i < kCommandCount; ++i) {
-    const auto c = static_cast<std::size_t>(i);
-    const bool on = e.isEnabled(static_cast<Command>(i));
-    if (QAction* a = commandActions_[c]; a && a->isEnabled() != on) a->setEnabled(on);
-    if (QToolButton* b = commandButtons_[c]; b && b->isEnabled() != on) b->setEnabled(on);
+  const bool all = !shown_.valid;
+  if (all || shown_.enabled != e.enabledFlags()) {
+    for (std::size_t c = 0; c < commandActions_.size(); ++c) {
+      const bool on = e.enabledFlags()[c];
+      if (!all && shown_.enabled[c] == on) continue;
+      if (commandActions_[c]) commandActions_[c]->setEnabled(on);
+      if (commandButtons_[c]) commandButtons_[c]->setEnabled(on);
+    }
+    shown_.enabled = e.enabledFlags();
   }
-  for (std::size_t t = 0; t < toolItems.size(); ++t) {
-    if (toolButtons[t]->isEnabled() != e.toolButtonEnabled[t]) toolButtons[t]->setEnabled(e.toolButtonEnabled[t]);
-    if (toolItems[t]->isChecked() != e.checked[t]) toolItems[t]->setChecked(e.checked[t]);
+  if (all || shown_.toolButtonEnabled != e.toolButtonEnabled) {
+    for (std::size_t t = 0; t < toolButtons.size(); ++t) toolButtons[t]->setEnabled(e.toolButtonEnabled[t]);
+    shown_.toolButtonEnabled = e.toolButtonEnabled;
   }
-  if (tbpero->value() != e.penWidth) tbpero->setValue(e.penWidth);
-  if (e.statusX != shownStatusX_) {
-    shownStatusX_ = e.statusX;
-    stbrkresleniPanels[1]->setText(QString::fromStdString(shownStatusX_));
+  if (all || shown_.checksStale || shown_.checked != e.checked) {
+    for (std::size_t t = 0; t < toolItems.size(); ++t) {
+      if (toolItems[t]->isChecked() != e.checked[t]) toolItems[t]->setChecked(e.checked[t]);
+    }
+    shown_.checked = e.checked;
+    shown_.checksStale = false;
   }
-  if (e.statusY != shownStatusY_) {
-    shownStatusY_ = e.statusY;
-    stbrkresleniPanels[2]->setText(QString::fromStdString(shownStatusY_));
+  if (all || shown_.penWidth != e.penWidth) {
+    if (tbpero->value() != e.penWidth) tbpero->setValue(e.penWidth);
+    shown_.penWidth = e.penWidth;
   }
+  if (all || shown_.statusX != e.statusX) {
+    shown_.statusX = e.statusX;
+    stbrkresleniPanels[1]->setText(QString::fromStdString(shown_.statusX));
+  }
+  if (all || shown_.statusY != e.statusY) {
+    shown_.statusY = e.statusY;
+    stbrkresleniPanels[2]->setText(QString::fromStdString(shown_.statusY));
+  }
+  shown_.valid = true;
 }
 
 // The swatches are plain panels; a left button released over the one it was

@@ -140,7 +140,19 @@ class Tfrmpikolor : public QMainWindow {
   // The controls of each Command.
   std::array<QAction*, kCommandCount> commandActions_{};
   std::array<QToolButton*, kCommandCount> commandButtons_{};
-  std::string shownStatusX_, shownStatusY_;
+  // What the controls show of the editor, so that a pointer move, which
+  // changes only the status texts, touches no other control. A tool's menu
+  // item checks itself as it is triggered: its check marks are compared
+  // again after that.
+  struct Shown {
+    bool valid = false;
+    bool checksStale = false;
+    std::array<bool, kCommandCount> enabled{};
+    std::array<bool, kToolCount> toolButtonEnabled{};
+    std::array<bool, kToolCount> checked{};
+    int penWidth = 0;
+    std::string statusX, statusY;
+  } shown_;
   // Runs a command through the error guard, then shows the editor.
   void run(const std::function<void()>& command);
   std::function<void()> editorCommand(void (Editor::*op)());

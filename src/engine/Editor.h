@@ -78,6 +78,7 @@ class Editor {
   // menu item and the button of one command each have their own.
   bool isEnabled(Command c) const { return enabled_[static_cast<std::size_t>(c)]; }
   void enable(Command c, bool on) { enabled_[static_cast<std::size_t>(c)] = on; }
+  const std::array<bool, kCommandCount>& enabledFlags() const { return enabled_; }
   // The tools' buttons (their menu items are never disabled but with their
   // menu) and the check marks of their menu items; indexed by Tool.
   std::array<bool, kToolCount> toolButtonEnabled{};
