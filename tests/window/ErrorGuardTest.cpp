@@ -66,9 +66,11 @@ long addressSpaceBytes() {
 
 }  // namespace
 
+class ErrorGuardWindow : public WindowTest {};
+
 // A fill of a large picture whose tiles the memory left cannot hold, run in
 // a child process; its exit code tells which check failed.
-TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
+TEST_F(ErrorGuardWindow, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto fillWithoutMemory = [this]() -> int {
     // A speck in every tile: no tile is one colour, so the fill has to copy

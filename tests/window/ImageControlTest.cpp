@@ -29,7 +29,9 @@ struct EventLog {
 };
 }  // namespace
 
-TEST_F(WindowTest, SurfaceDeliversClickBeforeReleaseOnlyForALeftReleaseInside) {
+class ImageControlTest : public WindowTest {};
+
+TEST_F(ImageControlTest, SurfaceDeliversClickBeforeReleaseOnlyForALeftReleaseInside) {
   EventLog log;
   log.attach(w->imgkresleni);
   struct Case {
@@ -86,7 +88,7 @@ struct KeyLog : QObject {
 // release or a key that comes first. The handlers see the events in the
 // order they came, some moves left out. A move that may not wait is
 // delivered at once.
-TEST_F(WindowTest, MovesWaitForTheFrameInTheOrderOfEvents) {
+TEST_F(ImageControlTest, MovesWaitForTheFrameInTheOrderOfEvents) {
   EventLog log;
   log.attach(w->imgkresleni);
   bool mayWait = true;
@@ -148,7 +150,7 @@ TEST_F(WindowTest, MovesWaitForTheFrameInTheOrderOfEvents) {
 
 // During a drag moves keep coming from outside the surface; without a
 // button only moves over it arrive.
-TEST_F(WindowTest, SurfaceDeliversMovesOutsideOnlyDuringADrag) {
+TEST_F(ImageControlTest, SurfaceDeliversMovesOutsideOnlyDuringADrag) {
   EventLog log;
   log.attach(w->imgkresleni);
   move(5, -20);  // over the tool bar
@@ -165,7 +167,7 @@ TEST_F(WindowTest, SurfaceDeliversMovesOutsideOnlyDuringADrag) {
 }
 
 // A click handler that fails keeps the release from being delivered.
-TEST_F(WindowTest, FailedClickKeepsTheReleaseAway) {
+TEST_F(ImageControlTest, FailedClickKeepsTheReleaseAway) {
   EventLog log;
   log.attach(w->imgkresleni);
   w->imgkresleni->onClick = [] { throw EGraphicsError("Cannot open clipboard"); };
@@ -177,7 +179,7 @@ TEST_F(WindowTest, FailedClickKeepsTheReleaseAway) {
 
 // What the surface shows is the bitmap, pixel for pixel, across tile edges
 // and in formats that need converting.
-TEST_F(WindowTest, SurfaceShowsTheBitmapOneToOne) {
+TEST_F(ImageControlTest, SurfaceShowsTheBitmapOneToOne) {
   TBitmap& b = picture();
   const std::pair<QPoint, TColor> dots[] = {
       {{0, 0}, rgbColor(255, 0, 0)},    {{63, 63}, rgbColor(0, 128, 0)},  {{64, 64}, rgbColor(0, 0, 255)},

@@ -12,12 +12,14 @@
 
 #include "WindowFixture.h"
 
+class LongUse : public WindowTest {};
+
 // On a picture too small to be clicked on, a paste can be ended only by a
 // command: a tool chosen during it ends it, leaving no gesture behind, and
 // the paste command then works as ever: with a picture on the clipboard it
 // starts a paste that "Zruš výběr" drops; with none, or one that cannot be
 // read, it ends in idle mode at once.
-TEST_F(WindowTest, ToolDuringAPasteOnAnEmptyPictureLeavesNoGesture) {
+TEST_F(LongUse, ToolDuringAPasteOnAnEmptyPictureLeavesNoGesture) {
   QImage red(10, 10, QImage::Format_RGB32);
   red.fill(Qt::red);
   struct Case {
