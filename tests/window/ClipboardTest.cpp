@@ -118,7 +118,7 @@ TEST_F(ClipboardTest, CopyTakesTheSelectedPixelsWithoutTheMarquee) {
   // The history holds what it held: the step before the line.
   w->menuzpet->trigger();
   EXPECT_EQ(picture().PixelColor(350, 325), patternColor(350, 325));
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 // The source rectangle is the drag as it went: a negative extent mirrors,
@@ -204,7 +204,7 @@ TEST_F(ClipboardTest, KeysSelectCopyAndPasteOnlyWhereTheyMay) {
   key(Qt::Key_Delete);
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 TEST_F(ClipboardTest, CancellingASelectionTakesTheMarqueeAway) {
@@ -249,7 +249,7 @@ TEST_F(ClipboardTest, EmptySelectionLeavesTheClipboardEmpty) {
     EXPECT_EQ(w->editor().rezim, Mode::Idle);
     EXPECT_FALSE(w->editor().tazeni);
     EXPECT_TRUE(samePixels(picture(), *before));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_TRUE(noErrorBox());
   }
 }
 
@@ -345,7 +345,7 @@ TEST_F(ClipboardTest, PastePlacesThePictureWhereTheOutlineWas) {
 
   w->tlbzpet->click();
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 TEST_F(ClipboardTest, PasteWithTextOnTheClipboardOnlyEndsInIdleMode) {
@@ -464,7 +464,7 @@ TEST_F(ClipboardTest, ClickReadsTheClipboardAfresh) {
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
   w->menuzpet->trigger();
   EXPECT_TRUE(samePixels(picture(), *placed));
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 // What shows through a transparent clipboard picture is white.

@@ -28,7 +28,7 @@ TEST_F(Gestures, DragRightAfterStartDrawsNothing) {
   EXPECT_EQ(picture().PixelColor(40, 30), clWhite);
   EXPECT_EQ(w->editor().pocetzaloh(), 0);
   EXPECT_FALSE(w->editor().tazeni);
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 // Each call of a move starts the segment where the previous one ended, and
@@ -44,7 +44,7 @@ TEST_F(Gestures, PencilDrawsThePolylineThroughThePointerPositions) {
             ".......\n"
             ".......\n");
   EXPECT_EQ(w->editor().pocetzaloh(), 1);
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 TEST_F(Gestures, LineDragLeavesOnlyTheRealLine) {

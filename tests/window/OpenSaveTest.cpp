@@ -292,7 +292,7 @@ TEST_F(OpenSave, OpenedBitmapReplacesPictureEmptiesHistoryAndSizesTheSurface) {
 
   openFile(path("a.bmp"));
 
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(seen.shown, 1);
   EXPECT_TRUE(samePixels(picture(), *file));
   EXPECT_EQ(w->imgkresleni->size(), QSize(30, 20));
@@ -337,15 +337,15 @@ TEST_F(OpenSave, PictureFilesOpenWhateverTheCaseOfTheirExtension) {
   fs::copy_file(PIKOLOR_TEST_DATA "/files/small.ico", path("small.ico").toStdString());
   answer(typed(path("PICTURE.BMP")));
   w->tlbotevri->click();
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_TRUE(samePixels(picture(), *file));
 
   openFile(path("Mixed.bMp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(w->imgkresleni->size(), QSize(12, 9));
 
   openFile(path("small.ico"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(w->imgkresleni->size(), QSize(4, 2));
   EXPECT_EQ(picture().PixelColor(0, 0), kRed);
   EXPECT_EQ(picture().PixelColor(2, 1), kBlue);
@@ -411,7 +411,7 @@ TEST_F(OpenSave, EmptyBmpOpensAsAnEmptyPictureAndSavesAsAnEmptyFile) {
   writeBytes(path("empty.bmp"), {});
   stroke(10);
   openFile(path("empty.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(picture().Width(), 0);
   EXPECT_EQ(picture().Height(), 0);
   EXPECT_EQ(w->imgkresleni->size(), QSize(0, 0));
@@ -420,7 +420,7 @@ TEST_F(OpenSave, EmptyBmpOpensAsAnEmptyPictureAndSavesAsAnEmptyFile) {
 
   writeText(path("out.bmp"), "previous content");
   saveFile(path("out.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_TRUE(fs::exists(path("out.bmp").toStdString()));
   EXPECT_EQ(fs::file_size(path("out.bmp").toStdString()), 0u);
 }
@@ -431,12 +431,12 @@ TEST_F(OpenSave, LargePictureOpensWholeAndSavesWhole) {
   const auto file = testPicture(1000, 800);
   writePicture(path("big.bmp"), *file);
   openFile(path("big.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(w->imgkresleni->size(), QSize(1000, 800));
   EXPECT_EQ(picture().PixelColor(999, 799), kBlue);
 
   saveFile(path("copy.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   const auto bytes = readBytes(path("copy.bmp"));
   const BmpHeader h = headerOf(bytes);
   EXPECT_EQ(h.width, 1000);
@@ -450,7 +450,7 @@ TEST_F(OpenSave, LargePictureOpensWholeAndSavesWhole) {
 TEST_F(OpenSave, StartPictureSavedAtOnceIsAnUncompressedBmpOfItsSize) {
   answer(typed(path("start.bmp")));
   w->tlbuloz->click();
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   const auto bytes = readBytes(path("start.bmp"));
   const BmpHeader h = headerOf(bytes);
   EXPECT_TRUE(h.signature);
@@ -476,7 +476,7 @@ TEST_F(OpenSave, SavingWritesBmpDataWhateverTheExtension) {
   const TBitmap* bitmap = &picture();
   for (const QString name : {"a.ico", "a.emf", "a.wmf", "a.txt", "a.bmp"}) {
     saveFile(path(name));
-    EXPECT_EQ(shown(errors), "") << name.toStdString();
+    EXPECT_TRUE(noErrorBox()) << name.toStdString();
     const auto bytes = readBytes(path(name));
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 'B');
@@ -494,14 +494,14 @@ TEST_F(OpenSave, SavingWritesBmpDataWhateverTheExtension) {
   errors.clear();
   fs::rename(path("a.ico").toStdString(), path("b.bmp").toStdString());
   openFile(path("b.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_TRUE(samePixels(picture(), *drawn));
 }
 
 TEST_F(OpenSave, SavingOntoAnExistingFileReplacesItWithoutAQuestion) {
   writeText(path("old.bmp"), "an older file, longer than nothing");
   saveFile(path("old.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_FALSE(seen.asked);
   EXPECT_EQ(headerOf(readBytes(path("old.bmp"))).width, 809);
 }
@@ -536,10 +536,10 @@ TEST_F(OpenSave, EightBitPictureStaysEightBitWithItsColourTable) {
   const QString source = PIKOLOR_TEST_DATA "/files/pal8.bmp";
   const auto original = readBytes(source);
   openFile(source);
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(w->imgkresleni->size(), QSize(7, 5));
   saveFile(path("pal8.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   const auto saved = readBytes(path("pal8.bmp"));
   const BmpHeader h = headerOf(saved);
   EXPECT_EQ(h.bitsPerPixel, 8);
@@ -575,7 +575,7 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
     w->menuuloz->trigger();
     w->tlbuloz->click();
     EXPECT_EQ(seen.shown, 0) << c.what;
-    EXPECT_EQ(shown(errors), "") << c.what;
+    EXPECT_TRUE(noErrorBox()) << c.what;
     EXPECT_TRUE(samePixels(picture(), *drawn)) << c.what;
     EXPECT_FALSE(fs::exists(path("saved.bmp").toStdString())) << c.what;
     EXPECT_EQ(w->dlgotevri->FileName(), QString()) << c.what;
@@ -586,7 +586,7 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
   restart();
   w->editor().rezim = Mode::Selecting;
   openFile(path("a.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(w->imgkresleni->size(), QSize(10, 10));
   EXPECT_EQ(w->editor().rezim, Mode::Selecting);
 }
@@ -618,7 +618,7 @@ TEST_F(OpenSave, DialogsShowTheFiveFiltersTheFirstChosenAndTheSaveDialogNic) {
     confirm(d);
   });
   w->menuuloz->trigger();
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_TRUE(fs::exists(path("nic.bmp").toStdString()));
   EXPECT_EQ(w->dlguloz->FileName(), path("nic.bmp"));
   // A typed name with an extension of its own keeps it.
@@ -662,7 +662,7 @@ TEST_F(OpenSave, EachDialogRemembersItsOwnPathAndFilter) {
     typed(path("a.bmp"))(d);
   });
   w->menuotevri->trigger();
-  ASSERT_EQ(shown(errors), "");
+  ASSERT_TRUE(noErrorBox());
   EXPECT_EQ(w->dlgotevri->FileName(), path("a.bmp"));
   EXPECT_EQ(w->dlgotevri->FilterIndex(), 2);
 
@@ -678,7 +678,7 @@ TEST_F(OpenSave, EachDialogRemembersItsOwnPathAndFilter) {
     typed(saved)(d);
   });
   w->menuuloz->trigger();
-  ASSERT_EQ(shown(errors), "");
+  ASSERT_TRUE(noErrorBox());
   EXPECT_EQ(w->dlguloz->FilterIndex(), 3);
 
   answer([](QFileDialog& d) { d.reject(); });
@@ -915,7 +915,7 @@ TEST_F(OpenSave, PreviewPaneShowsTheSelectedPictureOrNone) {
     EXPECT_NEAR(looks[3].white.height(), looks[3].room.width() * 0.8, 1.0);
     EXPECT_NEAR(looks[3].white.center().y(), looks[3].room.height() / 2, 1);
   }
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
 }
 
 // The button and a double click on the picture open the "Preview" window;
@@ -1034,7 +1034,7 @@ TEST_F(OpenSave, PreviewShowsTheFileTheNameBoxNames) {
   w->dlgotevri->SetFileName(path("other.bmp"));
   auto [opened, openExpected] = run(false, {{nullptr, " (12x9)"}, {"nic", "Picture:"}, {"nic.bmp", " (30x20)"}});
   EXPECT_EQ(opened, openExpected + "| (7x5)");
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
 }
 
 // The dialog opens no larger than the screen; size, type and date are shown
@@ -1147,7 +1147,7 @@ TEST_F(OpenSave, DialogsTellFilesByNameAndPreviewNoPipe) {
     EXPECT_TRUE(pictureForSmall);
     EXPECT_TRUE(noneForPipe);
   }
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
 }
 
 // The files of /proc and /sys claim to be regular and empty, and some never
@@ -1181,5 +1181,5 @@ TEST_F(OpenSave, DialogsOpenInProcAfterASaveThereWasRefused) {
     EXPECT_EQ(folderShown, QStringLiteral("/proc"));
     EXPECT_TRUE(none);
   }
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
 }
