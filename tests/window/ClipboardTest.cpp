@@ -14,6 +14,7 @@
 
 #include "ClipboardTestSupport.h"
 #include "WindowFixture.h"
+#include "picture/Errors.h"
 #include "ui/Clipboard.h"
 
 namespace {
@@ -264,7 +265,7 @@ TEST_F(ClipboardTest, FailedCopyKeepsTheSelection) {
 
   setClipboardBlocked(true);
   w->menukopiruj->trigger();
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open clipboard.")});
+  EXPECT_EQ(errors, QStringList{QString::fromLatin1(kCannotOpenClipboard) + "."});
   EXPECT_EQ(w->editor().rezim, Mode::SelectionMade);
   EXPECT_TRUE(samePixels(picture(), *withMarquee));
   EXPECT_EQ(commandFlags(*w), flags);
@@ -583,21 +584,21 @@ TEST_F(ClipboardTest, FailedReadAtPasteEndsInIdleMode) {
          desktop().setImage(clipImage(30, 20));
          setClipboardBlocked(true);
        },
-       QStringLiteral("Cannot open clipboard.")},
+       QString::fromLatin1(kCannotOpenClipboard) + "."},
       {"no data behind the image",
        [] {
          auto* data = new QMimeData;
          data->setData(QStringLiteral("image/png"), QByteArray());
          desktop().setMimeData(data);
        },
-       QStringLiteral("Cannot open clipboard.")},
+       QString::fromLatin1(kCannotOpenClipboard) + "."},
       {"undecodable image",
        [] {
          auto* data = new QMimeData;
          data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG not really", 15));
          desktop().setMimeData(data);
        },
-       QStringLiteral("Unsupported clipboard format.")},
+       QString::fromLatin1(kUnsupportedClipboardFormat) + "."},
   };
   for (const Case& c : cases) {
     restart();
@@ -629,7 +630,7 @@ TEST_F(ClipboardTest, FailedReadAtTheClickLeavesTheEditorIdle) {
   setClipboardBlocked(true);
   press(100, 100);
   release(100, 100);
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open clipboard.")});
+  EXPECT_EQ(errors, QStringList{QString::fromLatin1(kCannotOpenClipboard) + "."});
   EXPECT_TRUE(samePixels(picture(), *before));
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_FALSE(w->editor().tazeni);

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "WindowFixture.h"
+#include "picture/Errors.h"
 #include "picture/TPicture.h"
 #include "ui/Clipboard.h"
 #include "ui/ErrorBox.h"
@@ -47,7 +48,7 @@ TEST(ErrorGuard, ReportsWhatLeavesTheHandlerAndReturns) {
   guarded([&] { ++ran; });
   setErrorBoxHook({});
   EXPECT_EQ(ran, 1);
-  EXPECT_EQ(shown, (QStringList{"Cannot create file /x/a.bmp.", "Out of memory.", "Out of system resources.", ""}));
+  EXPECT_EQ(shown, (QStringList{"Cannot create file /x/a.bmp.", QString::fromLatin1(kOutOfMemory) + ".", "Out of system resources.", ""}));
 }
 
 namespace {

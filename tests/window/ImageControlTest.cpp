@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "WindowFixture.h"
+#include "picture/Errors.h"
 #include "ui/FrameClock.h"
 
 namespace {
@@ -170,11 +171,11 @@ TEST_F(ImageControlTest, SurfaceDeliversMovesOutsideOnlyDuringADrag) {
 TEST_F(ImageControlTest, FailedClickKeepsTheReleaseAway) {
   EventLog log;
   log.attach(w->imgkresleni);
-  w->imgkresleni->onClick = [] { throw EGraphicsError("Cannot open clipboard"); };
+  w->imgkresleni->onClick = [] { throw EGraphicsError(kCannotOpenClipboard); };
   press(10, 10);
   release(10, 10);
   EXPECT_EQ(log.events, (QStringList{"down0 10,10"}));
-  EXPECT_EQ(errors, (QStringList{"Cannot open clipboard."}));
+  EXPECT_EQ(errors, (QStringList{QString::fromLatin1(kCannotOpenClipboard) + "."}));
 }
 
 // What the surface shows is the bitmap, pixel for pixel, across tile edges

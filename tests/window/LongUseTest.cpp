@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "WindowFixture.h"
+#include "picture/Errors.h"
 
 class LongUse : public WindowTest {};
 
@@ -37,7 +38,7 @@ TEST_F(LongUse, ToolDuringAPasteOnAnEmptyPictureLeavesNoGesture) {
          data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG not really", 15));
          QGuiApplication::clipboard()->setMimeData(data);
        },
-       false, {QStringLiteral("Unsupported clipboard format.")}},
+       false, {QString::fromLatin1(kUnsupportedClipboardFormat) + "."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

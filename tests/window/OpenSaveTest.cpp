@@ -39,6 +39,7 @@
 
 #include "WindowFixture.h"
 #include "picture/BmpWriter.h"
+#include "picture/Errors.h"
 #include "picture/TPicture.h"
 #include "ui/PictureDialog.h"
 #include "ui/PicturePreview.h"
@@ -370,14 +371,14 @@ TEST_F(OpenSave, FailedOpenReportsAndLeavesTheEditorAsItWas) {
   const Case cases[] = {
       // The extension is looked at before the file: neither a picture's
       // content nor a missing file changes the message.
-      {path("picture"), "Unknown picture file extension (.)"},
-      {path("picture."), "Unknown picture file extension (.)"},
-      {path("nothing"), "Unknown picture file extension (.)"},
-      {path("nothing."), "Unknown picture file extension (.)"},
-      {path("a.png"), "Unknown picture file extension (.png)"},
-      {path("missing.bmp"), "Cannot open file " + path("missing.bmp") + "."},
-      {path("text.bmp"), "Bitmap image is not valid."},
-      {path("short.bmp"), "Stream read error."},
+      {path("picture"), QString::fromStdString(unknownExtensionMessage(""))},
+      {path("picture."), QString::fromStdString(unknownExtensionMessage(""))},
+      {path("nothing"), QString::fromStdString(unknownExtensionMessage(""))},
+      {path("nothing."), QString::fromStdString(unknownExtensionMessage(""))},
+      {path("a.png"), QString::fromStdString(unknownExtensionMessage("png"))},
+      {path("missing.bmp"), QString::fromStdString(cannotOpenFileMessage(path("missing.bmp").toStdString())) + "."},
+      {path("text.bmp"), QString::fromLatin1(kBitmapNotValid) + "."},
+      {path("short.bmp"), QString::fromLatin1(kStreamReadError) + "."},
       {path("m.wmf"), QString::fromLatin1(kMetafileMessage) + "."},
   };
   for (const Case& c : cases) {
@@ -490,7 +491,7 @@ TEST_F(OpenSave, SavingWritesBmpDataWhateverTheExtension) {
   EXPECT_EQ(w->editor().rezim, Mode::Rectangle);
 
   openFile(path("a.ico"));
-  EXPECT_EQ(shown(errors), "Icon image is not valid.");
+  EXPECT_EQ(shown(errors), std::string(kIconNotValid) + ".");
   errors.clear();
   fs::rename(path("a.ico").toStdString(), path("b.bmp").toStdString());
   openFile(path("b.bmp"));
@@ -515,7 +516,7 @@ TEST_F(OpenSave, SavingIntoAMissingFolderFailsAndTouchesNothing) {
     typed(name)(d);
   });
   w->menuuloz->trigger();
-  EXPECT_EQ(shown(errors), ("Cannot create file " + name + ".").toStdString());
+  EXPECT_EQ(shown(errors), cannotCreateFileMessage(name.toStdString()) + ".");
   EXPECT_FALSE(fs::exists(path("missing").toStdString()));
   EXPECT_TRUE(fs::is_empty(folder->path().toStdString()));
   EXPECT_TRUE(samePixels(picture(), *drawn));
