@@ -23,9 +23,8 @@ class TAboutBox : public QDialog {
   // QDialog::Accepted after "OK" or Enter, QDialog::Rejected after the close
   // button or Alt+F4. The first showing is centred on the screen; every
   // later one puts the box where it was when it was last closed. On Wayland
-  // the compositor places it instead: xdg-shell lets a client place no
-  // window of its own, and weston (10) puts every new window, one with a
-  // parent too, at a random place on the output under the pointer.
+  // the compositor places it instead, since xdg-shell lets a client place no
+  // window of its own (docs/window-managers.md).
   int ShowModal() { return exec(); }
 
   QFrame* Panel1;

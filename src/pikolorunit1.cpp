@@ -21,7 +21,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolButton>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -36,8 +35,8 @@
 #include "ui/ErrorBox.h"
 #include "ui/PixelPictures.h"
 #include "ui/FrameClock.h"
+#include "ui/MainWindowSize.h"
 #include "ui/StatusPanel.h"
-#include "ui/WindowFrame.h"
 
 Tfrmpikolor* frmpikolor = nullptr;
 
@@ -48,22 +47,6 @@ constexpr int kToolBarLeft = 8;
 constexpr int kToolBarTop = 8;
 constexpr int kToolBarHeight = 44;
 constexpr int kStatusBarHeight = 21;
-// The step of a normal window's size: none that a drag can reach.
-constexpr int kNoResizeStep = 10000;
-
-// The main window's functions on X11: moved, minimised, maximised and
-// closed, and resized only where the window manager would not maximise
-// otherwise (Qt's own hints of the window flags).
-constexpr MotifHints kMainHintsWithoutResize{
-    MotifHints::kFunctionsGiven | MotifHints::kDecorationsGiven,
-    MotifHints::kMove | MotifHints::kMinimize | MotifHints::kMaximize | MotifHints::kClose,
-    MotifHints::kBorder | MotifHints::kTitle | MotifHints::kMenu | MotifHints::kMinimizeButton |
-        MotifHints::kMaximizeButton};
-constexpr MotifHints kMainHintsWithResize{
-    MotifHints::kFunctionsGiven | MotifHints::kDecorationsGiven,
-    kMainHintsWithoutResize.functions | MotifHints::kResize,
-    kMainHintsWithoutResize.decorations | MotifHints::kResizeHandles};
-
 // value * numerator / denominator, rounded to the nearest whole number.
 int scaled(int value, int numerator, int denominator) {
   const long long twice = 2LL * value * numerator;
@@ -149,7 +132,7 @@ Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   // The designed window: the menu bar above the designed client area. From
   // here on the window itself sets its size limits by its state, and the
   // client area follows the window.
-  normalSize = layout()->totalSizeHint();
+  const QSize normalSize = layout()->totalSizeHint();
   layout()->setSizeConstraint(QLayout::SetNoConstraint);
   client->setMinimumSize(0, 0);
   client->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -157,14 +140,7 @@ Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   new FrameClock(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-  keepMotifHints(this, kMainHintsWithoutResize);
-  onFirstAllowedActions(this, [this](AllowedActions allowed) {
-    if (allowed.maximise && !allowed.resize) return;
-    resizeAskedBack = true;
-    keepMotifHints(this, kMainHintsWithResize);
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) setNormalHints();
-  });
-  fitSizeToState();
+  windowSize_ = std::make_unique<MainWindowSize>(*this, normalSize);
   move(119, 60);
   tbpero->setFocus();
   setAttribute(Qt::WA_KeyboardFocusChange);
@@ -511,96 +487,22 @@ bool Tfrmpikolor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // --- Window size --------------------------------------------------------------
+// The size by the window's state and the window manager's hints:
+// ui/MainWindowSize.h.
 
 void Tfrmpikolor::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) fitSizeToState();
+  if (event->type() == QEvent::WindowStateChange && windowSize_) windowSize_->stateChanged();
 }
 
-// The size steps reach the native window only once it exists: they are set
-// again as it is about to be shown.
 void Tfrmpikolor::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!event->spontaneous()) fitSizeToState();
+  if (!event->spontaneous() && windowSize_) windowSize_->aboutToShow();
 }
 
 void Tfrmpikolor::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (normalLimitsPending && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-      size() == normalSize)
-    applyNormalLimits();
-}
-
-// Maximised or full screen, the window takes the size it is given. In the
-// normal state the edges cannot be dragged and the window has its designed
-// size. Window managers refuse to maximise a window whose least and greatest
-// sizes are equal, so the greatest is one pixel taller; the size steps from
-// the designed size are far taller than that, so no drag reaches it. A
-// minimised window keeps the limits of the state it will be restored to.
-//
-// On X11 the window manager learns more than those limits: see
-// setNormalHints.
-void Tfrmpikolor::fitSizeToState() {
-  const Qt::WindowStates state = windowState();
-  if (state & Qt::WindowMinimized) return;
-  if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-    normalLimitsPending = false;
-    setSizeIncrement(0, 0);
-    setBaseSize(0, 0);
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  } else if (isVisible() && size() != normalSize) {
-    // Restored from maximised: the window manager tells of it before it
-    // gives the window its place and size back. Limits set on the widget
-    // now would have the window resized where the maximised one stood, so
-    // the window manager gets them as hints only, and the widget once the
-    // normal size has come.
-    normalLimitsPending = true;
-    setNormalHints();
-  } else {
-    applyNormalLimits();
-  }
-}
-
-void Tfrmpikolor::applyNormalLimits() {
-  normalLimitsPending = false;
-  setBaseSize(normalSize);
-  setSizeIncrement(1, kNoResizeStep);
-  setMinimumSize(normalSize);
-  setMaximumSize(normalSize.width(), normalSize.height() + 1);
-  setNormalHints();
-  resize(normalSize);
-}
-
-// The normal window's limits as the window manager gets them. The widget
-// hands the steps to its native window only when they change, and the
-// native window made at the first showing takes none.
-//
-// On X11 the Motif hints ask for maximising without resizing, which xfwm4,
-// icewm and fluxbox grant: no grips, no resize cursor. Xfwm4 maximises no
-// window with a greatest size, so there is none, and the steps no drag
-// reaches run both ways. What the window manager first says it allows
-// decides: openbox withholds maximising from a window it may not resize,
-// and metacity and kwin allow resizing all the same, metacity by steps of
-// 10000 pixels from the keyboard (Alt+F8) once no greatest size stops it.
-// Either way the window asks for resizing again and takes the limits
-// it has elsewhere, a greatest size one pixel taller than the least, which
-// no step fits into. (Fluxbox allows resizing too once it has restored a
-// maximised window, and draws no grips for it: only the first answer counts.)
-bool Tfrmpikolor::resizeWithheld() const { return canWriteX11Hints() && !resizeAskedBack; }
-
-void Tfrmpikolor::setNormalHints() {
-  QWindow* native = windowHandle();
-  if (!native) return;
-  native->setMinimumSize(normalSize);
-  native->setBaseSize(normalSize);
-  if (resizeWithheld()) {
-    native->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    native->setSizeIncrement(QSize(kNoResizeStep, kNoResizeStep));
-  } else {
-    native->setMaximumSize(QSize(normalSize.width(), normalSize.height() + 1));
-    native->setSizeIncrement(QSize(1, kNoResizeStep));
-  }
+  if (windowSize_) windowSize_->resized();
 }
 
 // The status bar runs along the bottom edge at the full width; the tool bar

@@ -31,6 +31,7 @@ class QSlider;
 class QToolButton;
 class TBitmap;
 class TCanvas;
+class MainWindowSize;
 
 class Tfrmpikolor : public QMainWindow {
   Q_OBJECT
@@ -124,18 +125,8 @@ class Tfrmpikolor : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // The window's size in the normal state: the menu bar and the designed
-  // client area.
-  QSize normalSize;
-  // Restored from maximised, the normal window's limits wait for the
-  // window manager to give it its normal size back.
-  bool normalLimitsPending = false;
-  // On X11 the window manager is asked to offer maximising but no resizing;
-  // one whose first answer withholds maximising (openbox) or allows
-  // resizing all the same (metacity, kwin) is let resize the normal window
-  // by steps no size limit leaves room for.
-  bool resizeAskedBack = false;
-  bool resizeWithheld() const;
+  // The window's size by its state, and the window manager's hints.
+  std::unique_ptr<MainWindowSize> windowSize_;
   std::unique_ptr<Editor> editor_;
   // The controls of each Command.
   std::array<QAction*, kCommandCount> commandActions_{};
@@ -160,9 +151,6 @@ class Tfrmpikolor : public QMainWindow {
   void createMenus();
   void createToolBar();
   void createControls();
-  void fitSizeToState();
-  void applyNormalLimits();
-  void setNormalHints();
   void layoutClient(const QSize& client);
   void wire(QMenu* menu, QAction* item, std::function<void()> command);
   void wire(QToolButton* button, std::function<void()> command);

@@ -9,9 +9,9 @@
 
 #include "graphics/TBitmap.h"
 #include "picture/DibFormat.h"
+#include "picture/Errors.h"
 
 namespace {
-constexpr char kInvalid[] = "Bitmap image is not valid";
 // RLE data past this is not read: it could not fit the largest picture anyway.
 constexpr std::uint64_t kMaxRleBytes = TBitmap::kMaxBytes;
 
@@ -53,7 +53,7 @@ class FileSource : public Source {
     while (got < n) {
       const ssize_t r = ::pread(fd_, buffer_.data() + got, n - got, static_cast<off_t>(offset + got));
       if (r < 0 && errno == EINTR) continue;
-      if (r < 0) throw EGraphicsError(dib::kReadError);
+      if (r < 0) throw EGraphicsError(kStreamReadError);
       if (r == 0) break;  // the file became shorter meanwhile: it is cut short
       got += static_cast<std::size_t>(r);
     }
@@ -178,14 +178,14 @@ void readFrom(Source& src, TBitmap& out) {
   std::size_t got = 0;
   const std::uint8_t* head = src.get(0, 4096, got);
   const std::size_t headSize = got;
-  if (headSize < 14) throw EGraphicsError(dib::kReadError);
-  if (head[0] != 'B' || head[1] != 'M') throw EGraphicsError(kInvalid);
+  if (headSize < 14) throw EGraphicsError(kStreamReadError);
+  if (head[0] != 'B' || head[1] != 'M') throw EGraphicsError(kBitmapNotValid);
   const std::uint32_t offBits = dib::get32(head + 10);
-  const dib::Header h = dib::readHeader(head, headSize, 14, kInvalid);
-  if (h.width <= 0 || h.height == 0) throw EGraphicsError(kInvalid);
+  const dib::Header h = dib::readHeader(head, headSize, 14, kBitmapNotValid);
+  if (h.width <= 0 || h.height == 0) throw EGraphicsError(kBitmapNotValid);
   const bool topDown = h.height < 0;
   const std::int64_t height = topDown ? -h.height : h.height;
-  if (topDown && h.rle()) throw EGraphicsError(kInvalid);
+  if (topDown && h.rle()) throw EGraphicsError(kBitmapNotValid);
   if (!TBitmap::FitsInMemory(h.width, height, h.rle() ? 24 : h.bitsPerPixel)) throw EOutOfResources();
 
   // The colour table: as long as the header says, never longer than the
@@ -204,9 +204,9 @@ void readFrom(Source& src, TBitmap& out) {
     entries = (offBits - tableStart) / h.entrySize();
     tableEnd = tableStart + entries * h.entrySize();
   }
-  if (bpp <= 8 && tableEnd > headSize) throw EGraphicsError(dib::kReadError);
+  if (bpp <= 8 && tableEnd > headSize) throw EGraphicsError(kStreamReadError);
   const std::uint64_t dataStart = offBits >= tableEnd ? offBits : tableEnd;
-  if (dataStart > size) throw EGraphicsError(dib::kReadError);
+  if (dataStart > size) throw EGraphicsError(kStreamReadError);
   std::vector<std::uint32_t> table;
   if (bpp <= 8) table = dib::readColorTable(head + tableStart, static_cast<std::size_t>(entries), h.entrySize());
 

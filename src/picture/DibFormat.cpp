@@ -14,11 +14,11 @@ bool knownHeaderSize(std::uint32_t size) {
 }  // namespace
 
 Header readHeader(const std::uint8_t* data, std::size_t size, std::size_t pos, const char* invalid) {
-  if (pos > size || size - pos < 4) throw EGraphicsError(kReadError);
+  if (pos > size || size - pos < 4) throw EGraphicsError(kStreamReadError);
   Header h;
   h.size = get32(data + pos);
   if (!knownHeaderSize(h.size)) throw EGraphicsError(invalid);
-  if (size - pos < h.size) throw EGraphicsError(kReadError);
+  if (size - pos < h.size) throw EGraphicsError(kStreamReadError);
   const std::uint8_t* p = data + pos;
   if (h.core()) {
     h.width = get16(p + 4);
@@ -58,7 +58,7 @@ Header readHeader(const std::uint8_t* data, std::size_t size, std::size_t pos, c
       if (h.size < 52) {
         at = pos + h.size;
         h.maskBytesAfter = h.compression == kAlphaBitFields ? 16 : 12;
-        if (size - at < h.maskBytesAfter) throw EGraphicsError(kReadError);
+        if (size - at < h.maskBytesAfter) throw EGraphicsError(kStreamReadError);
       }
       h.masks = {get32(data + at), get32(data + at + 4), get32(data + at + 8)};
       // Without any colour mask no pixel could show a colour.

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "graphics/TBitmap.h"
+#include "picture/Errors.h"
 
 namespace dib {
-
-inline constexpr char kReadError[] = "Stream read error";
 
 enum Compression : std::uint32_t {
   kRgb = 0,

@@ -4,9 +4,9 @@
 
 #include "graphics/TBitmap.h"
 #include "picture/DibFormat.h"
+#include "picture/Errors.h"
 
 namespace {
-constexpr char kInvalid[] = "Icon image is not valid";
 // Icons are at most 256 pixels square; a little room for odd files, and a
 // bound that keeps a hostile header from asking for much.
 constexpr std::int64_t kMaxIconSide = 4096;
@@ -26,28 +26,28 @@ bool isPng(const std::uint8_t* p, std::size_t n) {
 }  // namespace
 
 void readIcon(const std::uint8_t* data, std::size_t size, TBitmap& out) {
-  if (size < 6) throw EGraphicsError(dib::kReadError);
+  if (size < 6) throw EGraphicsError(kStreamReadError);
   const unsigned reserved = dib::get16(data), type = dib::get16(data + 2), count = dib::get16(data + 4);
   // Type 1 is an icon, 2 a cursor, which stores its images the same way.
-  if (reserved != 0 || (type != 1 && type != 2) || count == 0) throw EGraphicsError(kInvalid);
-  if (size - 6 < 16u * count) throw EGraphicsError(dib::kReadError);
+  if (reserved != 0 || (type != 1 && type != 2) || count == 0) throw EGraphicsError(kIconNotValid);
+  if (size - 6 < 16u * count) throw EGraphicsError(kStreamReadError);
 
   bool found = false;
   Image best;
   for (unsigned i = 0; i < count; ++i) {
     const std::uint8_t* e = data + 6 + 16 * i;
     const std::uint32_t bytes = dib::get32(e + 8), offset = dib::get32(e + 12);
-    if (offset >= size || size - offset < bytes) throw EGraphicsError(dib::kReadError);
+    if (offset >= size || size - offset < bytes) throw EGraphicsError(kStreamReadError);
     Image img;
     img.offset = offset;
     img.bytes = size - offset;
     if (isPng(data + offset, img.bytes)) continue;
-    img.header = dib::readHeader(data, size, offset, kInvalid);
+    img.header = dib::readHeader(data, size, offset, kIconNotValid);
     const dib::Header& h = img.header;
     // The stored height covers the colour image and the AND mask below it.
     if (h.core() || h.rle() || h.width <= 0 || h.width > kMaxIconSide || h.height <= 0 ||
         h.height % 2 != 0 || h.height / 2 > kMaxIconSide) {
-      throw EGraphicsError(kInvalid);
+      throw EGraphicsError(kIconNotValid);
     }
     img.width = static_cast<int>(h.width);
     img.height = static_cast<int>(h.height / 2);
@@ -57,7 +57,7 @@ void readIcon(const std::uint8_t* data, std::size_t size, TBitmap& out) {
     if (!found || rank(img) > rank(best)) best = img;
     found = true;
   }
-  if (!found) throw EGraphicsError(kInvalid);
+  if (!found) throw EGraphicsError(kIconNotValid);
 
   const dib::Header& h = best.header;
   const int bpp = h.bitsPerPixel, w = best.width, ht = best.height;
@@ -68,16 +68,16 @@ void readIcon(const std::uint8_t* data, std::size_t size, TBitmap& out) {
   if (bpp <= 8) {
     const std::size_t most = std::size_t{1} << bpp;
     const std::size_t entries = (h.colorsUsed == 0 || h.colorsUsed > most) ? most : h.colorsUsed;
-    if (avail - pos < entries * 4) throw EGraphicsError(dib::kReadError);
+    if (avail - pos < entries * 4) throw EGraphicsError(kStreamReadError);
     table = dib::readColorTable(base + pos, entries, 4);
     pos += entries * 4;
   }
   const std::size_t stride = static_cast<std::size_t>(dib::strideOf(w, bpp));
   const std::size_t maskStride = static_cast<std::size_t>(dib::strideOf(w, 1));
-  if (avail - pos < stride * ht) throw EGraphicsError(dib::kReadError);
+  if (avail - pos < stride * ht) throw EGraphicsError(kStreamReadError);
   const std::uint8_t* colours = base + pos;
   pos += stride * ht;
-  if (avail - pos < maskStride * ht) throw EGraphicsError(dib::kReadError);
+  if (avail - pos < maskStride * ht) throw EGraphicsError(kStreamReadError);
   const std::uint8_t* mask = base + pos;
 
   // The colour image in its own format, to turn its values into colours.

@@ -12,12 +12,12 @@
 #include "picture/BmpReader.h"
 #include "picture/BmpWriter.h"
 #include "picture/DibFormat.h"
+#include "picture/Errors.h"
 #include "picture/IconReader.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr char kWriteError[] = "Stream write error";
 // No icon or metafile needs more of a file than the largest bitmap plus
 // headers; the rest of a bigger file is not read.
 constexpr std::size_t kMaxReadBytes = TBitmap::kMaxBytes + (std::size_t{1} << 20);
@@ -61,7 +61,7 @@ struct OpenedFile {
       : file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
     struct stat st {};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      throw EGraphicsError("Cannot open file " + shownPath(path));
+      throw EGraphicsError(cannotOpenFileMessage(shownPath(path)));
     }
     size = static_cast<std::uint64_t>(st.st_size);
   }
@@ -80,7 +80,7 @@ FileData readWhole(const OpenedFile& opened) {
   while (data.size < want) {
     const ssize_t n = ::read(opened.file.fd, data.bytes.get() + data.size, want - data.size);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EGraphicsError(dib::kReadError);
+    if (n < 0) throw EGraphicsError(kStreamReadError);
     if (n == 0) break;  // the file became shorter meanwhile
     data.size += static_cast<std::size_t>(n);
   }
@@ -124,7 +124,7 @@ class FileWriter {
     while (n > 0) {
       const ssize_t w = ::write(fd_, d, n);
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) throw EGraphicsError(kWriteError);
+      if (w <= 0) throw EGraphicsError(kStreamWriteError);
       d += w;
       n -= static_cast<std::size_t>(w);
     }
@@ -138,7 +138,7 @@ void writeTo(int fd, const TBitmap& bitmap, bool regular) {
   writeBmp(bitmap, [&out](const std::uint8_t* d, std::size_t n) { out.add(d, n); });
   out.flush();
   // A full disk may show itself only when the data reaches it.
-  if (regular && ::fsync(fd) != 0) throw EGraphicsError(kWriteError);
+  if (regular && ::fsync(fd) != 0) throw EGraphicsError(kStreamWriteError);
 }
 
 // The file a name stands for after following symbolic links (at most 40, as
@@ -158,11 +158,11 @@ fs::path followLinks(fs::path p) {
 // targets that cannot be replaced by a new file.
 void writeInPlace(const TBitmap& bitmap, const fs::path& target, const std::string& shown, bool regular) {
   Fd file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | (regular ? O_TRUNC : 0)));
-  if (file.fd < 0) throw EGraphicsError("Cannot create file " + shown);
+  if (file.fd < 0) throw EGraphicsError(cannotCreateFileMessage(shown));
   const int flags = ::fcntl(file.fd, F_GETFL);
   if (flags >= 0) ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
   writeTo(file.fd, bitmap, regular);
-  if (!file.close()) throw EGraphicsError(kWriteError);
+  if (!file.close()) throw EGraphicsError(kStreamWriteError);
 }
 
 mode_t newFileMode() {
@@ -183,7 +183,7 @@ std::unique_ptr<TBitmap> loadPictureFile(const std::string& path) {
   const std::string ext = pictureFileExtension(path);
   const std::string kind = lower(ext);
   if (kind != "bmp" && kind != "ico" && kind != "emf" && kind != "wmf") {
-    throw EGraphicsError("Unknown picture file extension (." + ext + ")");
+    throw EGraphicsError(unknownExtensionMessage(ext));
   }
   const OpenedFile opened(path);
   auto bitmap = std::make_unique<TBitmap>();
@@ -196,8 +196,8 @@ std::unique_ptr<TBitmap> loadPictureFile(const std::string& path) {
     readIcon(file.bytes.get(), file.size, *bitmap);
   } else {
     const bool enhanced = kind == "emf";
-    if (file.size < (enhanced ? 88u : 18u)) throw EGraphicsError(dib::kReadError);
-    if (!isMetafile(file.bytes.get(), file.size, enhanced)) throw EGraphicsError("Metafile is not valid");
+    if (file.size < (enhanced ? 88u : 18u)) throw EGraphicsError(kStreamReadError);
+    if (!isMetafile(file.bytes.get(), file.size, enhanced)) throw EGraphicsError(kMetafileNotValid);
     throw EGraphicsError(kMetafileMessage);
   }
   return bitmap;
@@ -205,7 +205,7 @@ std::unique_ptr<TBitmap> loadPictureFile(const std::string& path) {
 
 void savePictureFile(const TBitmap& bitmap, const std::string& path) {
   const std::string shown = shownPath(path);
-  const auto cannotCreate = [&shown]() { return EGraphicsError("Cannot create file " + shown); };
+  const auto cannotCreate = [&shown]() { return EGraphicsError(cannotCreateFileMessage(shown)); };
   if (path.empty()) throw cannotCreate();
   const fs::path target = followLinks(fs::path(path));
 
@@ -251,7 +251,7 @@ void savePictureFile(const TBitmap& bitmap, const std::string& path) {
       ::fchmod(file.fd, newFileMode());
     }
     writeTo(file.fd, bitmap, true);
-    if (!file.close()) throw EGraphicsError(kWriteError);
+    if (!file.close()) throw EGraphicsError(kStreamWriteError);
     if (::rename(temp.c_str(), target.c_str()) != 0) throw cannotCreate();
   } catch (...) {
     ::unlink(temp.c_str());

@@ -6,9 +6,7 @@
 #include <string>
 
 #include "graphics/TBitmap.h"
-
-// The message of an opened metafile: the editor draws only on bitmaps.
-inline constexpr char kMetafileMessage[] = "Metafile pictures cannot be edited";
+#include "picture/Errors.h"
 
 // The extension of a file name: the text after its last ".", when that dot
 // stands after the last "/", "\" and ":"; otherwise empty.

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "graphics/TBitmap.h"
+#include "picture/Errors.h"
 #include "picture/TPicture.h"
 
 namespace {
@@ -24,7 +25,7 @@ QClipboard* appClipboard() {
 
 QClipboard* openClipboard() {
   QClipboard* cb = blockedForTests ? nullptr : appClipboard();
-  if (!cb) throw EGraphicsError("Cannot open clipboard");
+  if (!cb) throw EGraphicsError(kCannotOpenClipboard);
   return cb;
 }
 
@@ -106,7 +107,7 @@ void TClipboard::AssignTo(TBitmap& bitmap) const {
     // An owner that offers an image and then hands over nothing is out of
     // reach as much as a clipboard held open by another program.
     const bool offered = data && Clipboard().HasFormat(CF_BITMAP);
-    throw EGraphicsError(offered && !gotData ? "Cannot open clipboard" : "Unsupported clipboard format");
+    throw EGraphicsError(offered && !gotData ? kCannotOpenClipboard : kUnsupportedClipboardFormat);
   }
   if (image.hasAlphaChannel()) {
     // The picture has no transparency: what shows through is white.

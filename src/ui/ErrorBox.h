@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include "picture/Errors.h"
+
 // The text the box shows: the message, followed by a full stop unless it is
 // empty or ends in a character whose code is not above that of ".".
 QString errorBoxText(const QString& message);
@@ -28,7 +30,7 @@ void guarded(Fn&& fn) {
   try {
     fn();
   } catch (const std::bad_alloc&) {
-    showErrorBox(QStringLiteral("Out of memory"));
+    showErrorBox(QString::fromLatin1(kOutOfMemory));
   } catch (const std::exception& e) {
     showErrorBox(QString::fromUtf8(e.what()));
   }

@@ -113,30 +113,35 @@ QStringList TPictureDialog::Filters() {
 
 void TPictureDialog::setExecuteHook(std::function<void(QFileDialog&)> hook) { executeHook() = std::move(hook); }
 
-bool TPictureDialog::Execute() {
-  // Made first, so that it outlives the dialog's list.
-  NameOnlyIcons icons;
-  QFileDialog dialog(owner_);
-  dialog.setIconProvider(&icons);
+// --- The parts of a dialog's showing ----------------------------------------
+
+namespace {
+
+// Open or save, Qt's own widgets, any name taken, and the default extension.
+void setUpModes(QFileDialog& dialog, bool save, const QString& defaultExt) {
   // Qt's own widgets rather than the desktop's dialog: only they take a
   // pane of ours.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   // Any name is taken as typed: whether the file or its folder exists is
   // for the picture code to find out.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  QString suffix = defaultExt_;
+  QString suffix = defaultExt;
   if (suffix.startsWith(u'.')) suffix.remove(0, 1);
   dialog.setDefaultSuffix(suffix);
+}
 
+// The filter entries, with entry `filterIndex` (1 to 5) chosen; gives the
+// list box of the entries, if the dialog has the one expected.
+QComboBox* showFilters(QFileDialog& dialog, int filterIndex) {
   // Qt separates the patterns of an entry by spaces and shows the entry's
   // text as given; the list gets its patterns in Qt's form and then the
   // texts the program shows.
   QStringList qtFilters;
   for (int i = 0; i < kFilterCount; ++i) qtFilters << qtFilter(i);
   dialog.setNameFilters(qtFilters);
-  const int index = std::clamp(filterIndex_, 1, kFilterCount);
+  const int index = std::clamp(filterIndex, 1, kFilterCount);
   // The entry first: in the save dialog choosing an entry changes the
   // extension of the name already in the box.
   dialog.selectNameFilter(qtFilters[index - 1]);
@@ -144,37 +149,54 @@ bool TPictureDialog::Execute() {
   if (types && types->count() == kFilterCount) {
     for (int i = 0; i < kFilterCount; ++i) types->setItemText(i, shownFilter(i));
   }
+  return types;
+}
+
+// The name the dialog opens with, in its name box, which it gives.
+QLineEdit* showName(QFileDialog& dialog, const QString& fileName) {
   auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  if (!fileName_.isEmpty()) {
-    dialog.selectFile(fileName_);
+  if (!fileName.isEmpty()) {
+    dialog.selectFile(fileName);
     // A folder that does not exist cannot be shown, and Qt then writes the
     // name relative to the folder shown, wrongly when that is not one of its
     // parents: the name box gets the full path instead.
-    if (name && QFileInfo(fileName_).isAbsolute() &&
-        QDir::cleanPath(dialog.directory().absoluteFilePath(name->text())) != QDir::cleanPath(fileName_)) {
-      name->setText(fileName_);
+    if (name && QFileInfo(fileName).isAbsolute() &&
+        QDir::cleanPath(dialog.directory().absoluteFilePath(name->text())) != QDir::cleanPath(fileName)) {
+      name->setText(fileName);
     }
   }
+  return name;
+}
 
+// The preview pane, to the right of the standard controls.
+PreviewPane* addPreviewPane(QFileDialog& dialog) {
   auto* pane = new PreviewPane(&dialog);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
     grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
   } else {
     dialog.layout()->addWidget(pane);
   }
-  // Room for the list beside the pane, yet within the screen, which at a
-  // large scale factor has less room than that.
+  return pane;
+}
+
+// Room for the list beside the pane, yet within the screen, which at a
+// large scale factor has less room than that.
+void fitToScreen(QFileDialog& dialog, const QWidget* owner) {
   QSize size = dialog.sizeHint().expandedTo(QSize(820, 460));
-  const QWidget* window = owner_ ? owner_->window() : nullptr;
+  const QWidget* window = owner ? owner->window() : nullptr;
   if (const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen()) {
     const QMargins frame = expectedFrame(&dialog, window);
     size = size.boundedTo(screen->availableGeometry().size().shrunkBy(frame));
   }
   dialog.resize(size);
+}
+
+// The pane shows the current file of the list, and also the file the name
+// box names, from the name the dialog opens with on: the list highlights
+// that file and a confirmation would return it, while Qt reports no change
+// of the current file then.
+void previewNamedFile(QFileDialog& dialog, PreviewPane* pane, QLineEdit* name) {
   QObject::connect(&dialog, &QFileDialog::currentChanged, pane, [pane](const QString& path) { pane->showFile(path); });
-  // The pane also shows the file the name box names, from the name the
-  // dialog opens with on: the list highlights that file and a confirmation
-  // would return it, while Qt reports no change of the current file then.
   auto* model = dialog.findChild<QFileSystemModel*>();
   if (name) {
     const auto showNamed = [&dialog, name, pane] { pane->showFile(namedFile(dialog, name->text())); };
@@ -183,20 +205,45 @@ bool TPictureDialog::Execute() {
     if (model) QObject::connect(model, &QFileSystemModel::rootPathChanged, pane, showNamed);
     showNamed();
   }
-  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-    // Once the dialog has its size, and again for every folder it lists.
-    const auto fitSoon = [details] { QTimer::singleShot(0, details, [details] { fitColumns(*details); }); };
-    if (model) QObject::connect(model, &QFileSystemModel::directoryLoaded, details, fitSoon);
-    fitSoon();
-  }
+}
 
-  if (executeHook()) {
-    QTimer::singleShot(0, &dialog, [&dialog] {
-      const auto hook = executeHook();
-      if (hook) hook(dialog);
-      if (dialog.isVisible()) dialog.reject();
-    });
-  }
+// The list's columns fitted once the dialog has its size, and again for
+// every folder it lists.
+void fitColumnsToEveryFolder(QFileDialog& dialog) {
+  auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!details) return;
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  const auto fitSoon = [details] { QTimer::singleShot(0, details, [details] { fitColumns(*details); }); };
+  if (model) QObject::connect(model, &QFileSystemModel::directoryLoaded, details, fitSoon);
+  fitSoon();
+}
+
+// The tests' hook answers the dialog once it is up; one it leaves open is
+// cancelled.
+void answerByHook(QFileDialog& dialog) {
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    const auto hook = executeHook();
+    if (hook) hook(dialog);
+    if (dialog.isVisible()) dialog.reject();
+  });
+}
+
+}  // namespace
+
+bool TPictureDialog::Execute() {
+  // Made first, so that it outlives the dialog's list.
+  NameOnlyIcons icons;
+  QFileDialog dialog(owner_);
+  dialog.setIconProvider(&icons);
+  setUpModes(dialog, save_, defaultExt_);
+  QComboBox* types = showFilters(dialog, filterIndex_);
+  QLineEdit* name = showName(dialog, fileName_);
+  PreviewPane* pane = addPreviewPane(dialog);
+  fitToScreen(dialog, owner_);
+  previewNamedFile(dialog, pane, name);
+  fitColumnsToEveryFolder(dialog);
+  if (executeHook()) answerByHook(dialog);
+
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;

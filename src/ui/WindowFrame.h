@@ -19,7 +19,8 @@ QMargins expectedFrame(QWidget* window, const QWidget* model);
 // The frame of the about box and the error box: a title bar with a close
 // button only, no minimise or maximise button. On X11 the Motif hints
 // kCloseOnlyHints ask for the same functions: no resizing either
-// (askForCloseOnly).
+// (askForCloseOnly). How the window managers read them:
+// docs/window-managers.md.
 inline constexpr Qt::WindowFlags kCloseButtonOnly =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
@@ -56,11 +57,10 @@ bool canWriteX11Hints();
 QString x11WindowManagerName();
 
 // Makes the dialog a box with a close button only under openbox too, which
-// reads no button out of the Motif hints and keeps minimise and a dead
-// maximise button on every dialog but one that is also a tool bar
-// (_NET_WM_WINDOW_TYPE_TOOLBAR before _NET_WM_WINDOW_TYPE_DIALOG). Other
-// window managers give a tool bar no close button (fluxbox, kwin), so it
-// is marked so under openbox only. Called before the dialog is shown.
+// reads no button out of the Motif hints: there the dialog is also a tool
+// bar (_NET_WM_WINDOW_TYPE_TOOLBAR before _NET_WM_WINDOW_TYPE_DIALOG), and
+// under openbox only, since other window managers give a tool bar no close
+// button (docs/window-managers.md). Called before the dialog is shown.
 void askForCloseOnly(QWidget* dialog);
 
 // Keeps the window's Motif hints at these on X11, over those Qt writes of

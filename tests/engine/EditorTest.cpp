@@ -14,6 +14,7 @@
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "graphics/Types.h"
+#include "picture/Errors.h"
 #include "picture/TPicture.h"
 
 inline void PrintTo(Mode mode, std::ostream* os) { *os << "mode " << static_cast<int>(mode); }
@@ -42,7 +43,7 @@ class Clipboard : public PictureClipboard {
   }
   bool HasFormat(TClipboardFormat) const override { return held.has_value(); }
   void AssignTo(TBitmap& bitmap) const override {
-    if (unreadable) throw EGraphicsError("Cannot open clipboard");
+    if (unreadable) throw EGraphicsError(kCannotOpenClipboard);
     bitmap.Assign(*held);
   }
   std::optional<TBitmap> held;

@@ -11,12 +11,11 @@
 #include "PictureFiles.h"
 #include "graphics/TCanvas.h"
 #include "picture/BmpReader.h"
+#include "picture/Errors.h"
 
 using namespace picturetest;
 
 namespace {
-constexpr char kInvalid[] = "Bitmap image is not valid";
-constexpr char kReadError[] = "Stream read error";
 constexpr char kTooBig[] = "Out of system resources";
 
 // The error message of reading the bytes, or "" when they read.
@@ -135,13 +134,13 @@ TEST(BmpSuite, FilesKeepTheirFormatAndRleBecomes24Bits) {
 TEST(BmpSuite, BadFilesGiveAMessageOrAPicture) {
   // The outcome chosen for each; "" means the file opens as a picture.
   const std::map<std::string, std::string> expected = {
-      {"badbitcount.bmp", kInvalid},   {"badbitssize.bmp", ""},   {"baddens1.bmp", ""},
-      {"baddens2.bmp", ""},            {"badfilesize.bmp", ""},    {"badheadersize.bmp", kInvalid},
-      {"badpalettesize.bmp", ""},      {"badplanes.bmp", kInvalid}, {"badrle.bmp", ""},
+      {"badbitcount.bmp", kBitmapNotValid},   {"badbitssize.bmp", ""},   {"baddens1.bmp", ""},
+      {"baddens2.bmp", ""},            {"badfilesize.bmp", ""},    {"badheadersize.bmp", kBitmapNotValid},
+      {"badpalettesize.bmp", ""},      {"badplanes.bmp", kBitmapNotValid}, {"badrle.bmp", ""},
       {"badrle4.bmp", ""},             {"badrle4bis.bmp", ""},     {"badrle4ter.bmp", ""},
-      {"badrlebis.bmp", ""},           {"badrleter.bmp", ""},      {"badwidth.bmp", kInvalid},
+      {"badrlebis.bmp", ""},           {"badrleter.bmp", ""},      {"badwidth.bmp", kBitmapNotValid},
       {"pal8badindex.bmp", ""},        {"reallybig.bmp", kTooBig}, {"rgb16-880.bmp", ""},
-      {"rletopdown.bmp", kInvalid},    {"shortfile.bmp", ""},
+      {"rletopdown.bmp", kBitmapNotValid},    {"shortfile.bmp", ""},
   };
   std::size_t seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(kSuite / "b")) {
@@ -371,7 +370,7 @@ TEST(BmpReader, EveryCutInsideTheHeadersIsAReadErrorAndInsideThePixelsAPicture) 
     const std::size_t dataStart = whole.size() - s.pixels.size();
     for (std::size_t n = 1; n <= whole.size(); ++n) {
       const Bytes cut(whole.begin(), whole.begin() + static_cast<long>(n));
-      EXPECT_EQ(readError(cut), n < dataStart ? kReadError : "") << "cut at " << n << " of " << whole.size();
+      EXPECT_EQ(readError(cut), n < dataStart ? kStreamReadError : "") << "cut at " << n << " of " << whole.size();
     }
   }
 }
@@ -413,7 +412,7 @@ TEST(BmpReader, RefusedHeaders) {
       {"height 0", with([](BmpSpec& s) { s.height = 0; })},
       {"top-down rle", with([](BmpSpec& s) { s.compression = 1; s.bpp = 8; s.height = -2; s.table.resize(256); })},
   };
-  for (const auto& [what, bytes] : invalid) EXPECT_EQ(readError(bytes), kInvalid) << what;
+  for (const auto& [what, bytes] : invalid) EXPECT_EQ(readError(bytes), kBitmapNotValid) << what;
 
   const std::pair<const char*, Bytes> truncated[] = {
       {"masks cut", [] {
@@ -425,7 +424,7 @@ TEST(BmpReader, RefusedHeaders) {
        }()},
       {"pixels start past the end", with([](BmpSpec& s) { s.offBits = 1000; })},
   };
-  for (const auto& [what, bytes] : truncated) EXPECT_EQ(readError(bytes), kReadError) << what;
+  for (const auto& [what, bytes] : truncated) EXPECT_EQ(readError(bytes), kStreamReadError) << what;
 }
 
 TEST(BmpReader, SizesBeyondMemoryAreRefusedBeforeAnyStorageIsMade) {
@@ -465,7 +464,7 @@ TEST(BmpReader, FailureLeavesTheTargetUntouched) {
   BmpSpec s;
   s.planes = 3;
   s.pixels = Bytes(4, 0);
-  EXPECT_EQ(readError(makeBmp(s), &bmp), kInvalid);
+  EXPECT_EQ(readError(makeBmp(s), &bmp), kBitmapNotValid);
   EXPECT_EQ(bmp.Width(), 7);
   EXPECT_EQ(bmp.BitsPerPixel(), 8);
   EXPECT_EQ(bmp.Palette(), (std::vector<std::uint32_t>{R, G}));

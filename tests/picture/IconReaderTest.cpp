@@ -4,6 +4,7 @@
 
 #include "PictureFiles.h"
 #include "picture/IconReader.h"
+#include "picture/Errors.h"
 
 using namespace picturetest;
 
@@ -166,7 +167,7 @@ TEST(IconReader, PngImagesArePassedOver) {
   ASSERT_EQ(iconError(makeIcon({png, filled(2, 3, 24, B)}), &bmp), "");
   EXPECT_EQ(bmp.Width(), 2);
   EXPECT_EQ(bmp.Height(), 3);
-  EXPECT_EQ(iconError(makeIcon({png})), "Icon image is not valid");
+  EXPECT_EQ(iconError(makeIcon({png})), kIconNotValid);
 }
 
 TEST(IconReader, FilesThatAreNotIconsOrEndEarly) {
@@ -189,7 +190,7 @@ TEST(IconReader, FilesThatAreNotIconsOrEndEarly) {
       {"rle", changed(image + 16, 1)},
       {"a bitmap file", readFileBytes(kSuite / "g/pal8.bmp")},
   };
-  for (const auto& [what, bytes] : invalid) EXPECT_EQ(iconError(bytes), "Icon image is not valid") << what;
+  for (const auto& [what, bytes] : invalid) EXPECT_EQ(iconError(bytes), kIconNotValid) << what;
 
   const std::pair<const char*, Bytes> cut[] = {
       {"empty", {}},
@@ -198,12 +199,12 @@ TEST(IconReader, FilesThatAreNotIconsOrEndEarly) {
       {"image cut", Bytes(good.begin(), good.end() - 1)},
       {"image past the end", changed(6 + 12, 200)},
   };
-  for (const auto& [what, bytes] : cut) EXPECT_EQ(iconError(bytes), "Stream read error") << what;
+  for (const auto& [what, bytes] : cut) EXPECT_EQ(iconError(bytes), kStreamReadError) << what;
 }
 
 TEST(IconReader, FailureLeavesTheTargetUntouched) {
   TBitmap bmp(5, 4, 8, 3);
-  EXPECT_EQ(iconError(Bytes{0, 0, 9, 0, 1, 0}, &bmp), "Icon image is not valid");
+  EXPECT_EQ(iconError(Bytes{0, 0, 9, 0, 1, 0}, &bmp), kIconNotValid);
   EXPECT_EQ(bmp.Width(), 5);
   EXPECT_EQ(bmp.BitsPerPixel(), 8);
   EXPECT_EQ(bmp.PixelValue(4, 3), 3u);

@@ -12,6 +12,7 @@
 #include "graphics/TCanvas.h"
 #include "picture/BmpReader.h"
 #include "picture/BmpWriter.h"
+#include "picture/Errors.h"
 #include "picture/TPicture.h"
 
 using namespace picturetest;
@@ -103,22 +104,22 @@ TEST(PictureLoad, FailuresGiveTheirMessageAndLeaveThePictureUntouched) {
   writeFileBytes(dir / "picture.png", readFileBytes(kSuite / "g/pal8.bmp"));
   const std::string metafile = kMetafileMessage;
   const std::pair<std::string, std::string> cases[] = {
-      {dir / "picture.png", "Unknown picture file extension (.png)"},
-      {dir / "missing.PNG", "Unknown picture file extension (.PNG)"},
-      {dir / "missing", "Unknown picture file extension (.)"},
-      {dir / "missing.", "Unknown picture file extension (.)"},
-      {dir / "missing.bmp", "Cannot open file " + (dir / "missing.bmp")},
-      {dir / "missing.ico", "Cannot open file " + (dir / "missing.ico")},
-      {dir / "folder.bmp", "Cannot open file " + (dir / "folder.bmp")},
-      {dir / "text.bmp", "Bitmap image is not valid"},
-      {dir / "cut.bmp", "Stream read error"},
+      {dir / "picture.png", unknownExtensionMessage("png")},
+      {dir / "missing.PNG", unknownExtensionMessage("PNG")},
+      {dir / "missing", unknownExtensionMessage("")},
+      {dir / "missing.", unknownExtensionMessage("")},
+      {dir / "missing.bmp", cannotOpenFileMessage(dir / "missing.bmp")},
+      {dir / "missing.ico", cannotOpenFileMessage(dir / "missing.ico")},
+      {dir / "folder.bmp", cannotOpenFileMessage(dir / "folder.bmp")},
+      {dir / "text.bmp", kBitmapNotValid},
+      {dir / "cut.bmp", kStreamReadError},
       {dir / "big.bmp", "Out of system resources"},
-      {dir / "text.ico", "Icon image is not valid"},
+      {dir / "text.ico", kIconNotValid},
       {dir / "a.emf", metafile},
       {dir / "b.wmf", metafile},
       {dir / "c.WMF", metafile},
-      {dir / "text.emf", "Metafile is not valid"},
-      {dir / "short.wmf", "Stream read error"},
+      {dir / "text.emf", kMetafileNotValid},
+      {dir / "short.wmf", kStreamReadError},
   };
   TPicture picture;
   picture.SetBitmap(samplePicture());
@@ -138,7 +139,7 @@ TEST(PictureLoad, CannotOpenNamesTheFullPathOfARelativeName) {
   TPicture picture;
   const std::string error = loadError(picture, "sub/none.bmp");
   fs::current_path(was);
-  EXPECT_EQ(error, "Cannot open file " + (dir / "sub/none.bmp"));
+  EXPECT_EQ(error, cannotOpenFileMessage(dir / "sub/none.bmp"));
 }
 
 TEST(PictureLoad, UnreadableFileCannotBeOpened) {
@@ -147,7 +148,7 @@ TEST(PictureLoad, UnreadableFileCannotBeOpened) {
   writeFileBytes(dir / "secret.bmp", readFileBytes(kSuite / "g/pal8.bmp"));
   fs::permissions(dir / "secret.bmp", fs::perms::none);
   TPicture picture;
-  EXPECT_EQ(loadError(picture, dir / "secret.bmp"), "Cannot open file " + (dir / "secret.bmp"));
+  EXPECT_EQ(loadError(picture, dir / "secret.bmp"), cannotOpenFileMessage(dir / "secret.bmp"));
 }
 
 TEST(PictureLoad, SuccessInstallsANewBitmapWithAFreshCanvas) {
@@ -196,8 +197,8 @@ TEST(PictureSave, WritesBmpWhateverTheExtension) {
   TPicture other;
   EXPECT_EQ(loadError(other, dir / "a.bmp"), "");
   EXPECT_EQ(pixelValues(other.Bitmap()), pixelValues(picture.Bitmap()));
-  EXPECT_EQ(loadError(other, dir / "b.ico"), "Icon image is not valid");
-  EXPECT_EQ(loadError(other, dir / "e.txt"), "Unknown picture file extension (.txt)");
+  EXPECT_EQ(loadError(other, dir / "b.ico"), kIconNotValid);
+  EXPECT_EQ(loadError(other, dir / "e.txt"), unknownExtensionMessage("txt"));
 }
 
 TEST(PictureSave, ReplacesAFileKeepingItsPermissionsAndLeavesNoTemporaryFile) {
@@ -253,7 +254,7 @@ TEST(PictureSave, CannotCreateTouchesNothing) {
   TPicture picture;
   picture.SetBitmap(samplePicture());
   for (const std::string& path : {dir / "missing/pic.bmp", dir / "readonly.bmp", dir / "folder.bmp"}) {
-    EXPECT_EQ(saveError(picture, path), "Cannot create file " + path);
+    EXPECT_EQ(saveError(picture, path), cannotCreateFileMessage(path));
   }
   EXPECT_EQ(readFileBytes(dir.path / "readonly.bmp"), Bytes(10, 1));
   EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"folder.bmp", "readonly.bmp"}));
@@ -267,7 +268,7 @@ TEST(PictureSave, FolderWithoutAccessCannotTakeANewFile) {
   fs::permissions(dir / "locked", fs::perms(0555));
   TPicture picture;
   picture.SetBitmap(samplePicture());
-  EXPECT_EQ(saveError(picture, dir / "locked/pic.bmp"), "Cannot create file " + (dir / "locked/pic.bmp"));
+  EXPECT_EQ(saveError(picture, dir / "locked/pic.bmp"), cannotCreateFileMessage(dir / "locked/pic.bmp"));
   // A writable file in such a folder cannot be replaced by a new one, so it
   // is written in place.
   fs::permissions(dir / "locked", fs::perms(0755));
@@ -280,7 +281,7 @@ TEST(PictureSave, FolderWithoutAccessCannotTakeANewFile) {
 TEST(PictureSave, FullDiskIsAStreamWriteError) {
   TPicture picture;
   picture.SetBitmap(samplePicture());
-  EXPECT_EQ(saveError(picture, "/dev/full"), "Stream write error");
+  EXPECT_EQ(saveError(picture, "/dev/full"), kStreamWriteError);
 }
 
 TEST(PictureSave, FailedWriteKeepsThePreviousFile) {
@@ -298,7 +299,7 @@ TEST(PictureSave, FailedWriteKeepsThePreviousFile) {
   const std::string error = saveError(picture, dir / "keep.bmp");
   setrlimit(RLIMIT_FSIZE, &was);
   signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(error, "Stream write error");
+  EXPECT_EQ(error, kStreamWriteError);
   EXPECT_EQ(readFileBytes(dir.path / "keep.bmp"), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"keep.bmp"}));
 }
@@ -339,9 +340,9 @@ TEST(CanvasScriptLoad, LoadsByTheOpeningRulesAndRecordsTheErrorBoxText) {
   readBmp(bytes.data(), bytes.size(), reference);
   EXPECT_EQ(r.pixelLines, (std::vector<std::string>{
                               "pixel 0 0 " + hex6(reference.PixelColor(0, 0)),
-                              "error Cannot open file " + (dir / "missing.bmp") + ".",
-                              "error Unknown picture file extension (.txt)",
-                              "error Bitmap image is not valid.",
+                              "error " + cannotOpenFileMessage(dir / "missing.bmp") + ".",
+                              "error " + unknownExtensionMessage("txt"),
+                              "error " + std::string(kBitmapNotValid) + ".",
                               "pixel 126 63 " + hex6(reference.PixelColor(126, 63)),
                               "pixel 2 10 000000",
                               "pixel 2 11 " + hex6(reference.PixelColor(2, 11)),

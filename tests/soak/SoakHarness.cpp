@@ -27,6 +27,7 @@
 #include "frmabout.h"
 #include "graphics/TBitmap.h"
 #include "picture/BmpWriter.h"
+#include "picture/Errors.h"
 #include "picture/TPicture.h"
 #include "pikolorunit1.h"
 #include "ui/Clipboard.h"
@@ -309,7 +310,7 @@ FileOutcome Harness::openOutcome(const QString& file) {
     o.width = loaded_->Width();
     o.height = loaded_->Height();
   } catch (const std::bad_alloc&) {
-    o.error = "Out of memory";
+    o.error = kOutOfMemory;
   } catch (const std::exception& x) {
     o.error = x.what();
   }
@@ -325,7 +326,7 @@ void Harness::fileCommand(const Event& e, Effects& fx) {
   if (!cancel && !open) {
     // Only a missing folder keeps a file from being made here.
     outcome.ok = QFileInfo(file).absoluteDir().exists();
-    if (!outcome.ok) outcome.error = "Cannot create file " + QFile::encodeName(file).toStdString();
+    if (!outcome.ok) outcome.error = cannotCreateFileMessage(QFile::encodeName(file).toStdString());
   }
   if (open) {
     model_.open(e.viaButton, cancel, outcome, fx);

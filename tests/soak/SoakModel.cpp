@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "SoakEvent.h"
+#include "picture/Errors.h"
 
 namespace soak {
 
@@ -266,7 +267,7 @@ void Model::vyber(Effects& fx) {
 void Model::kopiruj(Effects& fx) {
   if (tazeni || rezim != Mode::SelectionMade) return;
   if (clip_.blocked) {
-    fx.errors.push_back(withFullStop("Cannot open clipboard"));
+    fx.errors.push_back(withFullStop(kCannotOpenClipboard));
     fx.copyFailed = true;
     return;
   }
@@ -295,11 +296,11 @@ void Model::zrusvyber(Effects& fx) {
 
 bool Model::readClipboard(Effects& fx) {
   if (clip_.blocked || clip_.kind == ClipModel::NoData) {
-    fx.errors.push_back(withFullStop("Cannot open clipboard"));
+    fx.errors.push_back(withFullStop(kCannotOpenClipboard));
     return false;
   }
   if (clip_.kind == ClipModel::Undecodable) {
-    fx.errors.push_back(withFullStop("Unsupported clipboard format"));
+    fx.errors.push_back(withFullStop(kUnsupportedClipboardFormat));
     return false;
   }
   return true;

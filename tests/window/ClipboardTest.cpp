@@ -14,6 +14,7 @@
 
 #include "ClipboardTestSupport.h"
 #include "WindowFixture.h"
+#include "picture/Errors.h"
 #include "ui/Clipboard.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST_F(ClipboardTest, CopyTakesTheSelectedPixelsWithoutTheMarquee) {
   // The history holds what it held: the step before the line.
   w->menuzpet->trigger();
   EXPECT_EQ(picture().PixelColor(350, 325), patternColor(350, 325));
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 // The source rectangle is the drag as it went: a negative extent mirrors,
@@ -204,7 +205,7 @@ TEST_F(ClipboardTest, KeysSelectCopyAndPasteOnlyWhereTheyMay) {
   key(Qt::Key_Delete);
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 TEST_F(ClipboardTest, CancellingASelectionTakesTheMarqueeAway) {
@@ -249,7 +250,7 @@ TEST_F(ClipboardTest, EmptySelectionLeavesTheClipboardEmpty) {
     EXPECT_EQ(w->editor().rezim, Mode::Idle);
     EXPECT_FALSE(w->editor().tazeni);
     EXPECT_TRUE(samePixels(picture(), *before));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    EXPECT_TRUE(noErrorBox());
   }
 }
 
@@ -264,7 +265,7 @@ TEST_F(ClipboardTest, FailedCopyKeepsTheSelection) {
 
   setClipboardBlocked(true);
   w->menukopiruj->trigger();
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open clipboard.")});
+  EXPECT_EQ(errors, QStringList{QString::fromLatin1(kCannotOpenClipboard) + "."});
   EXPECT_EQ(w->editor().rezim, Mode::SelectionMade);
   EXPECT_TRUE(samePixels(picture(), *withMarquee));
   EXPECT_EQ(commandFlags(*w), flags);
@@ -345,7 +346,7 @@ TEST_F(ClipboardTest, PastePlacesThePictureWhereTheOutlineWas) {
 
   w->tlbzpet->click();
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 TEST_F(ClipboardTest, PasteWithTextOnTheClipboardOnlyEndsInIdleMode) {
@@ -464,7 +465,7 @@ TEST_F(ClipboardTest, ClickReadsTheClipboardAfresh) {
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
   w->menuzpet->trigger();
   EXPECT_TRUE(samePixels(picture(), *placed));
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 // What shows through a transparent clipboard picture is white.
@@ -583,21 +584,21 @@ TEST_F(ClipboardTest, FailedReadAtPasteEndsInIdleMode) {
          desktop().setImage(clipImage(30, 20));
          setClipboardBlocked(true);
        },
-       QStringLiteral("Cannot open clipboard.")},
+       QString::fromLatin1(kCannotOpenClipboard) + "."},
       {"no data behind the image",
        [] {
          auto* data = new QMimeData;
          data->setData(QStringLiteral("image/png"), QByteArray());
          desktop().setMimeData(data);
        },
-       QStringLiteral("Cannot open clipboard.")},
+       QString::fromLatin1(kCannotOpenClipboard) + "."},
       {"undecodable image",
        [] {
          auto* data = new QMimeData;
          data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG not really", 15));
          desktop().setMimeData(data);
        },
-       QStringLiteral("Unsupported clipboard format.")},
+       QString::fromLatin1(kUnsupportedClipboardFormat) + "."},
   };
   for (const Case& c : cases) {
     restart();
@@ -629,7 +630,7 @@ TEST_F(ClipboardTest, FailedReadAtTheClickLeavesTheEditorIdle) {
   setClipboardBlocked(true);
   press(100, 100);
   release(100, 100);
-  EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open clipboard.")});
+  EXPECT_EQ(errors, QStringList{QString::fromLatin1(kCannotOpenClipboard) + "."});
   EXPECT_TRUE(samePixels(picture(), *before));
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_FALSE(w->editor().tazeni);

@@ -68,7 +68,7 @@ TEST_F(ClipboardX11Test, AnotherProgramReadsTheCopyAsPngAndBmp) {
   w->menuvyber->trigger();
   drag({{10, 10}, {60, 30}, {110, 60}});
   w->menukopiruj->trigger();
-  ASSERT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  ASSERT_TRUE(noErrorBox());
 
   const XclipRun targets = xclip({"-selection", "clipboard", "-t", "TARGETS", "-o"});
   ASSERT_EQ(targets.exitCode, 0);
@@ -107,7 +107,7 @@ TEST_F(ClipboardX11Test, PictureFromAnotherProgramIsPastedPixelForPixel) {
   move(30, 40);
   press(30, 40);
   release(30, 40);
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
   EXPECT_TRUE(samePixels(picture(), *withImageAt(*before, img, 30, 40)));
 
   // Taking the clipboard back ends the xclip that served it.

@@ -2,12 +2,12 @@
 // cancelled one drops, and where it appears.
 #include <QApplication>
 #include <QColorDialog>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "CustomColours.h"
 #include "ui/ColorDialog.h"
 
 namespace {
@@ -51,19 +51,6 @@ auto choose(QColor colour) {
 }
 
 void cancel(QColorDialog& shown) { shown.reject(); }
-
-// Picks a colour and presses the dialog's button that adds it to the custom
-// colours, as a user does.
-void addCustom(QColorDialog& shown, QColor colour) {
-  shown.setCurrentColor(colour);
-  for (QPushButton* button : shown.findChildren<QPushButton*>()) {
-    if (button->text().contains(QStringLiteral("Custom"))) {
-      button->click();
-      return;
-    }
-  }
-  ADD_FAILURE() << "no button that adds a custom colour";
-}
 
 const QColor white(255, 255, 255);
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "CustomColours.h"
 #include "WindowFixture.h"
 #include "ui/ColorDialog.h"
 
@@ -68,19 +69,6 @@ Answer dismiss(const Dismissal& d, TColor tempting) {
     d.act(shown);
     EXPECT_FALSE(shown.isVisible()) << d.name << " left the dialog open";
   };
-}
-
-// Picks a colour and presses the dialog's button that adds it to the custom
-// colours, as a user does.
-void addCustom(QColorDialog& shown, QColor colour) {
-  shown.setCurrentColor(colour);
-  for (QPushButton* button : shown.findChildren<QPushButton*>()) {
-    if (button->text().contains(QStringLiteral("Custom"))) {
-      button->click();
-      return;
-    }
-  }
-  ADD_FAILURE() << "no button that adds a custom colour";
 }
 
 class Colours : public WindowTest {
@@ -158,7 +146,7 @@ TEST_F(Colours, ConfirmedPenColourSetsColourAndSwatchAndTheNextStrokeUsesIt) {
   drag({{10, 10}, {30, 10}, {30, 20}});
   EXPECT_EQ(picture().PixelColor(20, 10), teal);
   EXPECT_EQ(picture().PixelColor(30, 15), teal);
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 TEST_F(Colours, CancelledOrClosedDialogChangesNothing) {
@@ -181,7 +169,7 @@ TEST_F(Colours, CancelledOrClosedDialogChangesNothing) {
       EXPECT_EQ(click(s, pressCancel).selected, qColour(green));
     }
   }
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 TEST_F(Colours, FirstOpeningSelectsBlackFromEitherSwatch) {
@@ -379,7 +367,7 @@ TEST_F(Colours, KeyDuringAStrokeWidensTheFollowingSegments) {
       EXPECT_EQ(picture().PixelColor(x, 57), ink);
     }
   }
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 // For a line or a rectangle the width at the release counts, whatever it was

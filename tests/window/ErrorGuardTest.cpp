@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "WindowFixture.h"
+#include "picture/Errors.h"
 #include "picture/TPicture.h"
 #include "ui/Clipboard.h"
 #include "ui/ErrorBox.h"
@@ -47,7 +48,7 @@ TEST(ErrorGuard, ReportsWhatLeavesTheHandlerAndReturns) {
   guarded([&] { ++ran; });
   setErrorBoxHook({});
   EXPECT_EQ(ran, 1);
-  EXPECT_EQ(shown, (QStringList{"Cannot create file /x/a.bmp.", "Out of memory.", "Out of system resources.", ""}));
+  EXPECT_EQ(shown, (QStringList{"Cannot create file /x/a.bmp.", QString::fromLatin1(kOutOfMemory) + ".", "Out of system resources.", ""}));
 }
 
 namespace {
@@ -66,9 +67,11 @@ long addressSpaceBytes() {
 
 }  // namespace
 
+class ErrorGuardWindow : public WindowTest {};
+
 // A fill of a large picture whose tiles the memory left cannot hold, run in
 // a child process; its exit code tells which check failed.
-TEST_F(WindowTest, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
+TEST_F(ErrorGuardWindow, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto fillWithoutMemory = [this]() -> int {
     // A speck in every tile: no tile is one colour, so the fill has to copy

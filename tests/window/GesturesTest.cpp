@@ -20,18 +20,20 @@ std::unique_ptr<TBitmap> expectedPicture(const std::function<void(TCanvas&)>& dr
 }
 }  // namespace
 
-TEST_F(WindowTest, DragRightAfterStartDrawsNothing) {
+class Gestures : public WindowTest {};
+
+TEST_F(Gestures, DragRightAfterStartDrawsNothing) {
   drag({{10, 10}, {40, 30}, {100, 80}});
   EXPECT_EQ(picture().DistinctTiles(), 1u);
   EXPECT_EQ(picture().PixelColor(40, 30), clWhite);
   EXPECT_EQ(w->editor().pocetzaloh(), 0);
   EXPECT_FALSE(w->editor().tazeni);
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
 // Each call of a move starts the segment where the previous one ended, and
 // the last point of a stroke is the end of a line, which is not drawn.
-TEST_F(WindowTest, PencilDrawsThePolylineThroughThePointerPositions) {
+TEST_F(Gestures, PencilDrawsThePolylineThroughThePointerPositions) {
   w->tlbtuzka->click();
   drag({{2, 2}, {5, 2}, {5, 4}});
   EXPECT_EQ(grid(picture(), 0, 0, 7, 6),
@@ -42,10 +44,10 @@ TEST_F(WindowTest, PencilDrawsThePolylineThroughThePointerPositions) {
             ".......\n"
             ".......\n");
   EXPECT_EQ(w->editor().pocetzaloh(), 1);
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+  EXPECT_TRUE(noErrorBox());
 }
 
-TEST_F(WindowTest, LineDragLeavesOnlyTheRealLine) {
+TEST_F(Gestures, LineDragLeavesOnlyTheRealLine) {
   command(&Editor::menuuseckaClick);
   drag({{1, 1}, {4, 3}, {9, 5}, {6, 1}});
   EXPECT_EQ(grid(picture(), 0, 0, 8, 4),
@@ -61,7 +63,7 @@ TEST_F(WindowTest, LineDragLeavesOnlyTheRealLine) {
 
 // The real face leaves the brush alone, and the previews left it clear, so
 // the figure is hollow even right after a fill made the brush solid.
-TEST_F(WindowTest, RectangleDragLeavesOnlyTheSolidOutline) {
+TEST_F(Gestures, RectangleDragLeavesOnlyTheSolidOutline) {
   for (bool afterFill : {false, true}) {
     restart();
     SCOPED_TRACE(afterFill ? "after a fill" : "at start");
@@ -94,7 +96,7 @@ TEST_F(WindowTest, RectangleDragLeavesOnlyTheSolidOutline) {
   }
 }
 
-TEST_F(WindowTest, EllipseDragLeavesOnlyTheSolidOutline) {
+TEST_F(Gestures, EllipseDragLeavesOnlyTheSolidOutline) {
   command(&Editor::menuelipsaClick);
   drag({{10, 10}, {80, 90}, {30, 20}, {60, 40}});
   EXPECT_TRUE(samePixels(picture(), *expectedPicture([](TCanvas& c) { c.Ellipse(10, 10, 60, 40); })));
@@ -102,7 +104,7 @@ TEST_F(WindowTest, EllipseDragLeavesOnlyTheSolidOutline) {
 }
 
 // The same stroke with width 0 and width 1, in two places of the picture.
-TEST_F(WindowTest, PenWidthZeroAndOneDrawAlike) {
+TEST_F(Gestures, PenWidthZeroAndOneDrawAlike) {
   for (Tool tool : {Tool::Pencil, Tool::Line}) {
     restart();
     w->editor().chooseTool(tool);
@@ -120,7 +122,7 @@ TEST_F(WindowTest, PenWidthZeroAndOneDrawAlike) {
 }
 
 // Two closed boxes; the fill drag passes one point in each and none outside.
-TEST_F(WindowTest, FillDragFillsAtEveryPointItPasses) {
+TEST_F(Gestures, FillDragFillsAtEveryPointItPasses) {
   command(&Editor::menuobdelnikClick);
   drag({{10, 10}, {30, 30}});
   drag({{40, 10}, {60, 30}});
@@ -141,7 +143,7 @@ TEST_F(WindowTest, FillDragFillsAtEveryPointItPasses) {
   EXPECT_EQ(w->editor().pocetzaloh(), 4);
 }
 
-TEST_F(WindowTest, EraserPaintsTheBackgroundColour) {
+TEST_F(Gestures, EraserPaintsTheBackgroundColour) {
   command(&Editor::menuuseckaClick);
   drag({{10, 10}, {30, 10}});
   command(&Editor::menugumaClick);
@@ -153,7 +155,7 @@ TEST_F(WindowTest, EraserPaintsTheBackgroundColour) {
 }
 
 // Previews invert, so on black they show white, and they leave nothing.
-TEST_F(WindowTest, PreviewIsInvertedAndGoesAway) {
+TEST_F(Gestures, PreviewIsInvertedAndGoesAway) {
   command(&Editor::menuvyplnClick);
   press(400, 300);
   release(400, 300);
@@ -171,7 +173,7 @@ TEST_F(WindowTest, PreviewIsInvertedAndGoesAway) {
   EXPECT_TRUE(samePixels(picture(), *black));
 }
 
-TEST_F(WindowTest, MovesShowThePointerPositionAndDragsFollowItOutside) {
+TEST_F(Gestures, MovesShowThePointerPositionAndDragsFollowItOutside) {
   move(17, 23);
   EXPECT_EQ(status(1), QStringLiteral("X=17"));
   EXPECT_EQ(status(2), QStringLiteral("Y=23"));
@@ -194,7 +196,7 @@ TEST_F(WindowTest, MovesShowThePointerPositionAndDragsFollowItOutside) {
   })));
 }
 
-TEST_F(WindowTest, RightPressDuringALineDragNeitherCancelsNorEndsIt) {
+TEST_F(Gestures, RightPressDuringALineDragNeitherCancelsNorEndsIt) {
   command(&Editor::menuuseckaClick);
   press(10, 10);
   move(40, 10);
@@ -212,7 +214,7 @@ TEST_F(WindowTest, RightPressDuringALineDragNeitherCancelsNorEndsIt) {
   })));
 }
 
-TEST_F(WindowTest, PressesThatStartNothing) {
+TEST_F(Gestures, PressesThatStartNothing) {
   command(&Editor::menubodClick);
   // Middle and right buttons.
   for (Qt::MouseButton b : {Qt::MiddleButton, Qt::RightButton}) {
@@ -243,7 +245,7 @@ TEST_F(WindowTest, PressesThatStartNothing) {
 // picture is the same as with every move delivered, in the middle of a drag
 // (at a frame) and after it, on stripes of two colours. The tools that draw
 // along the way (the pencil, the eraser, the fill) get every move.
-TEST_F(WindowTest, MovesThatWaitForTheFrameLeaveThePictureEveryMoveWould) {
+TEST_F(Gestures, MovesThatWaitForTheFrameLeaveThePictureEveryMoveWould) {
   struct Gesture {
     const char* name;
     void (Editor::*choose)();

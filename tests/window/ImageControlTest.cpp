@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "WindowFixture.h"
+#include "picture/Errors.h"
 #include "ui/FrameClock.h"
 
 namespace {
@@ -29,7 +30,9 @@ struct EventLog {
 };
 }  // namespace
 
-TEST_F(WindowTest, SurfaceDeliversClickBeforeReleaseOnlyForALeftReleaseInside) {
+class ImageControlTest : public WindowTest {};
+
+TEST_F(ImageControlTest, SurfaceDeliversClickBeforeReleaseOnlyForALeftReleaseInside) {
   EventLog log;
   log.attach(w->imgkresleni);
   struct Case {
@@ -86,7 +89,7 @@ struct KeyLog : QObject {
 // release or a key that comes first. The handlers see the events in the
 // order they came, some moves left out. A move that may not wait is
 // delivered at once.
-TEST_F(WindowTest, MovesWaitForTheFrameInTheOrderOfEvents) {
+TEST_F(ImageControlTest, MovesWaitForTheFrameInTheOrderOfEvents) {
   EventLog log;
   log.attach(w->imgkresleni);
   bool mayWait = true;
@@ -148,7 +151,7 @@ TEST_F(WindowTest, MovesWaitForTheFrameInTheOrderOfEvents) {
 
 // During a drag moves keep coming from outside the surface; without a
 // button only moves over it arrive.
-TEST_F(WindowTest, SurfaceDeliversMovesOutsideOnlyDuringADrag) {
+TEST_F(ImageControlTest, SurfaceDeliversMovesOutsideOnlyDuringADrag) {
   EventLog log;
   log.attach(w->imgkresleni);
   move(5, -20);  // over the tool bar
@@ -165,19 +168,19 @@ TEST_F(WindowTest, SurfaceDeliversMovesOutsideOnlyDuringADrag) {
 }
 
 // A click handler that fails keeps the release from being delivered.
-TEST_F(WindowTest, FailedClickKeepsTheReleaseAway) {
+TEST_F(ImageControlTest, FailedClickKeepsTheReleaseAway) {
   EventLog log;
   log.attach(w->imgkresleni);
-  w->imgkresleni->onClick = [] { throw EGraphicsError("Cannot open clipboard"); };
+  w->imgkresleni->onClick = [] { throw EGraphicsError(kCannotOpenClipboard); };
   press(10, 10);
   release(10, 10);
   EXPECT_EQ(log.events, (QStringList{"down0 10,10"}));
-  EXPECT_EQ(errors, (QStringList{"Cannot open clipboard."}));
+  EXPECT_EQ(errors, (QStringList{QString::fromLatin1(kCannotOpenClipboard) + "."}));
 }
 
 // What the surface shows is the bitmap, pixel for pixel, across tile edges
 // and in formats that need converting.
-TEST_F(WindowTest, SurfaceShowsTheBitmapOneToOne) {
+TEST_F(ImageControlTest, SurfaceShowsTheBitmapOneToOne) {
   TBitmap& b = picture();
   const std::pair<QPoint, TColor> dots[] = {
       {{0, 0}, rgbColor(255, 0, 0)},    {{63, 63}, rgbColor(0, 128, 0)},  {{64, 64}, rgbColor(0, 0, 255)},

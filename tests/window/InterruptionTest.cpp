@@ -220,7 +220,7 @@ TEST_F(Interruptions, NoFigureOfTheGestureIsLeftBehind) {
       EXPECT_EQ(got.rezim, want.rezim);
       EXPECT_FALSE(w->editor().tazeni);
       EXPECT_TRUE(showsPicture(*w));
-      EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+      EXPECT_TRUE(noErrorBox());
     }
   }
 }

@@ -27,9 +27,11 @@ QImage handle(QSlider* bar) {
 }
 }  // namespace
 
+class Keyboard : public WindowTest {};
+
 // The track bar has the focus from the start and its handle shows it, also
 // after a click on it; without the focus the handle looks otherwise.
-TEST_F(WindowTest, TheTrackBarShowsItsFocus) {
+TEST_F(Keyboard, TheTrackBarShowsItsFocus) {
   ASSERT_EQ(QApplication::focusWidget(), w->tbpero);
   const QImage focused = handle(w->tbpero);
   QTest::mouseClick(w->tbpero, Qt::LeftButton, {}, QPoint(5, 5));
@@ -45,7 +47,7 @@ TEST_F(WindowTest, TheTrackBarShowsItsFocus) {
 // F10 or a lone Alt highlights the first menu without opening it; the
 // arrows move along the menu bar, Down opens the highlighted menu, Esc
 // leaves the menu bar and gives the keys back to the track bar.
-TEST_F(WindowTest, F10AndALoneAltLeadToTheMenuBar) {
+TEST_F(Keyboard, F10AndALoneAltLeadToTheMenuBar) {
   QMenuBar* bar = w->menuhlavni;
   for (const Qt::Key way : {Qt::Key_F10, Qt::Key_Alt}) {
     const char* name = way == Qt::Key_F10 ? "F10" : "Alt";
@@ -74,7 +76,7 @@ TEST_F(WindowTest, F10AndALoneAltLeadToTheMenuBar) {
 
 // The access keys of the whole menu bar: the first free letter, but a plain
 // ASCII letter where the first free one carries a diacritic.
-TEST_F(WindowTest, AccessKeysAreTypeableOnAnyKeyboard) {
+TEST_F(Keyboard, AccessKeysAreTypeableOnAnyKeyboard) {
   const std::vector<std::pair<QMenu*, QStringList>> menus = {
       {nullptr, {"&Soubor", "Ú&pravy", "&Kresli", "&Nápověda"}},
       {w->menusoubor, {"&Otevřít", "&Ulož", "&Konec"}},

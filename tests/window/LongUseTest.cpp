@@ -11,13 +11,16 @@
 #include <functional>
 
 #include "WindowFixture.h"
+#include "picture/Errors.h"
+
+class LongUse : public WindowTest {};
 
 // On a picture too small to be clicked on, a paste can be ended only by a
 // command: a tool chosen during it ends it, leaving no gesture behind, and
 // the paste command then works as ever: with a picture on the clipboard it
 // starts a paste that "Zruš výběr" drops; with none, or one that cannot be
 // read, it ends in idle mode at once.
-TEST_F(WindowTest, ToolDuringAPasteOnAnEmptyPictureLeavesNoGesture) {
+TEST_F(LongUse, ToolDuringAPasteOnAnEmptyPictureLeavesNoGesture) {
   QImage red(10, 10, QImage::Format_RGB32);
   red.fill(Qt::red);
   struct Case {
@@ -35,7 +38,7 @@ TEST_F(WindowTest, ToolDuringAPasteOnAnEmptyPictureLeavesNoGesture) {
          data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG not really", 15));
          QGuiApplication::clipboard()->setMimeData(data);
        },
-       false, {QStringLiteral("Unsupported clipboard format.")}},
+       false, {QString::fromLatin1(kUnsupportedClipboardFormat) + "."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

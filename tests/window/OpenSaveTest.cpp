@@ -1,6 +1,6 @@
 // Opening and saving pictures from the window: real files in a folder of
 // each test's own, the file dialogs answered as a user would, every failure
-// seen through the error box, and the preview pane of both dialogs.
+// seen through the error box. The dialogs' preview pane: PicturePreviewTest.cpp.
 
 #include <QAction>
 #include <QApplication>
@@ -37,18 +37,15 @@
 #include <mutex>
 #include <thread>
 
-#include "WindowFixture.h"
+#include "OpenSaveFixture.h"
 #include "picture/BmpWriter.h"
+#include "picture/Errors.h"
 #include "picture/TPicture.h"
 #include "ui/PictureDialog.h"
-#include "ui/PicturePreview.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr TColor kRed = rgbColor(255, 0, 0);
-constexpr TColor kBlue = rgbColor(0, 0, 255);
 
 // The messages the error box showed, one a line, readable in a failure.
 std::string shown(const QStringList& messages) { return messages.join(u'\n').toStdString(); }
@@ -57,29 +54,6 @@ std::vector<std::uint8_t> readBytes(const QString& path) {
   std::ifstream in(path.toStdString(), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-void writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void writeText(const QString& path, const char* text) {
-  writeBytes(path, std::vector<std::uint8_t>(text, text + std::strlen(text)));
-}
-
-// A 24-bit picture, white with a red block at the top left and a blue pixel
-// in the bottom right corner, so that a cut or shifted copy shows.
-std::unique_ptr<TBitmap> testPicture(int width, int height) {
-  auto b = whiteBitmap(width, height);
-  for (int y = 0; y < std::min(height, 4); ++y)
-    for (int x = 0; x < std::min(width, 6); ++x) b->SetPixelValue(x, y, b->ColorToValue(kRed));
-  b->SetPixelValue(width - 1, height - 1, b->ColorToValue(kBlue));
-  return b;
-}
-
-void writePicture(const QString& path, const TBitmap& b) { writeBytes(path, encodeBmp(b)); }
-
-std::unique_ptr<TBitmap> readPicture(const QString& path) { return loadPictureFile(path.toStdString()); }
 
 std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t at) {
   return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (std::uint32_t{d[at + 3]} << 24);
@@ -111,35 +85,6 @@ BmpHeader headerOf(const std::vector<std::uint8_t>& d) {
   return h;
 }
 
-QLineEdit* nameBox(QFileDialog& d) { return d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
-QComboBox* typeBox(QFileDialog& d) { return d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); }
-
-// Types a name as the user does: into the name box with the keyboard focus,
-// which is what lets typing replace a file still selected in the list.
-void type(QFileDialog& d, const QString& name) {
-  QLineEdit* box = nameBox(d);
-  QApplication::setActiveWindow(&d);
-  box->setFocus();
-  EXPECT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 2000));
-  box->setText(name);
-}
-
-// Confirms the dialog with its Open or Save button, as a click does; the
-// button must be enabled for that.
-void confirm(QFileDialog& d) {
-  auto* buttons = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-  QPushButton* ok = nullptr;
-  if (buttons) {
-    ok = buttons->button(d.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
-  }
-  if (!ok || !ok->isEnabled()) {
-    ADD_FAILURE() << "the dialog cannot be confirmed with " << nameBox(d)->text().toStdString();
-    d.reject();
-    return;
-  }
-  ok->click();
-}
-
 void chooseFilter(QFileDialog& d, int index) {
   QComboBox* types = typeBox(d);
   types->setCurrentIndex(index);
@@ -157,117 +102,6 @@ QStringList listed(QFileDialog& d, int expected) {
   names.sort();
   return names;
 }
-
-// Selects a file in the dialog's list, as a click on it does.
-void selectInList(QFileDialog& d, const QString& path) {
-  auto* model = d.findChild<QFileSystemModel*>();
-  auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
-  d.setDirectory(QFileInfo(path).absolutePath());
-  QModelIndex index;
-  (void)QTest::qWaitFor([&] {
-    index = model->index(path);
-    return index.isValid();
-  }, 5000);
-  ASSERT_TRUE(index.isValid()) << path.toStdString();
-  view->setCurrentIndex(index);
-}
-
-struct Pane {
-  QWidget* pane;
-  QLabel* caption;
-  QLabel* none;
-  QToolButton* button;
-  QWidget* image;
-};
-
-Pane paneOf(QFileDialog& d) {
-  return {d.findChild<QWidget*>(QStringLiteral("picturePreview")), d.findChild<QLabel*>(QStringLiteral("previewCaption")),
-          d.findChild<QLabel*>(QStringLiteral("previewNone")),
-          d.findChild<QToolButton*>(QStringLiteral("previewButton")),
-          d.findChild<QWidget*>(QStringLiteral("previewImage"))};
-}
-
-bool showsPicture(const Pane& p) { return p.image->isVisibleTo(p.pane) && !p.none->isVisibleTo(p.pane); }
-
-// What a dialog showed when it came up.
-struct Seen {
-  int shown = 0;
-  QString name;      // the name box
-  QString selected;  // the full path the dialog would return as it stands
-  QString folder;  // the folder listed
-  QString filter;  // the filter entry chosen
-  QString caption;  // the preview pane's caption
-  QStringList filters;
-  bool save = false;
-  bool asked = false;  // a question box appeared after the answer
-};
-
-class OpenSave : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    // One folder for the whole test, a fresh window or not.
-    if (!folder) folder = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(folder->isValid());
-    errors.clear();
-  }
-  void TearDown() override {
-    TPictureDialog::setExecuteHook({});
-    WindowTest::TearDown();
-  }
-
-  QString path(const QString& name) const { return folder->filePath(name); }
-
-  // The dialogs that come up from now on are answered by act.
-  void answer(std::function<void(QFileDialog&)> act) {
-    seen = Seen{};
-    TPictureDialog::setExecuteHook([this, act](QFileDialog& d) {
-      ++seen.shown;
-      seen.name = nameBox(d)->text();
-      seen.selected = d.selectedFiles().value(0);
-      seen.folder = d.directory().absolutePath();
-      seen.filter = typeBox(d)->currentText();
-      seen.caption = d.findChild<QLabel*>(QStringLiteral("previewCaption"))->text();
-      for (int i = 0; i < typeBox(d)->count(); ++i) seen.filters << typeBox(d)->itemText(i);
-      seen.save = d.acceptMode() == QFileDialog::AcceptSave;
-      // A question about replacing a file would hold the test: it is
-      // noted and answered no.
-      QTimer::singleShot(0, [this] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-          seen.asked = true;
-          box->reject();
-        }
-      });
-      act(d);
-    });
-  }
-
-  // Types a name into the dialog's name box and confirms it.
-  static std::function<void(QFileDialog&)> typed(const QString& name) {
-    return [name](QFileDialog& d) {
-      type(d, name);
-      confirm(d);
-    };
-  }
-
-  void openFile(const QString& name) {
-    answer(typed(name));
-    w->menuotevri->trigger();
-  }
-  void saveFile(const QString& name) {
-    answer(typed(name));
-    w->menuuloz->trigger();
-  }
-
-  // A stroke in line mode, for an undo history with something in it.
-  void stroke(int y) {
-    command(&Editor::menuuseckaClick);
-    drag({{5, y}, {40, y}});
-  }
-
-  std::unique_ptr<QTemporaryDir> folder;
-  Seen seen;
-};
 
 }  // namespace
 
@@ -292,7 +126,7 @@ TEST_F(OpenSave, OpenedBitmapReplacesPictureEmptiesHistoryAndSizesTheSurface) {
 
   openFile(path("a.bmp"));
 
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(seen.shown, 1);
   EXPECT_TRUE(samePixels(picture(), *file));
   EXPECT_EQ(w->imgkresleni->size(), QSize(30, 20));
@@ -337,15 +171,15 @@ TEST_F(OpenSave, PictureFilesOpenWhateverTheCaseOfTheirExtension) {
   fs::copy_file(PIKOLOR_TEST_DATA "/files/small.ico", path("small.ico").toStdString());
   answer(typed(path("PICTURE.BMP")));
   w->tlbotevri->click();
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_TRUE(samePixels(picture(), *file));
 
   openFile(path("Mixed.bMp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(w->imgkresleni->size(), QSize(12, 9));
 
   openFile(path("small.ico"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(w->imgkresleni->size(), QSize(4, 2));
   EXPECT_EQ(picture().PixelColor(0, 0), kRed);
   EXPECT_EQ(picture().PixelColor(2, 1), kBlue);
@@ -370,14 +204,14 @@ TEST_F(OpenSave, FailedOpenReportsAndLeavesTheEditorAsItWas) {
   const Case cases[] = {
       // The extension is looked at before the file: neither a picture's
       // content nor a missing file changes the message.
-      {path("picture"), "Unknown picture file extension (.)"},
-      {path("picture."), "Unknown picture file extension (.)"},
-      {path("nothing"), "Unknown picture file extension (.)"},
-      {path("nothing."), "Unknown picture file extension (.)"},
-      {path("a.png"), "Unknown picture file extension (.png)"},
-      {path("missing.bmp"), "Cannot open file " + path("missing.bmp") + "."},
-      {path("text.bmp"), "Bitmap image is not valid."},
-      {path("short.bmp"), "Stream read error."},
+      {path("picture"), QString::fromStdString(unknownExtensionMessage(""))},
+      {path("picture."), QString::fromStdString(unknownExtensionMessage(""))},
+      {path("nothing"), QString::fromStdString(unknownExtensionMessage(""))},
+      {path("nothing."), QString::fromStdString(unknownExtensionMessage(""))},
+      {path("a.png"), QString::fromStdString(unknownExtensionMessage("png"))},
+      {path("missing.bmp"), QString::fromStdString(cannotOpenFileMessage(path("missing.bmp").toStdString())) + "."},
+      {path("text.bmp"), QString::fromLatin1(kBitmapNotValid) + "."},
+      {path("short.bmp"), QString::fromLatin1(kStreamReadError) + "."},
       {path("m.wmf"), QString::fromLatin1(kMetafileMessage) + "."},
   };
   for (const Case& c : cases) {
@@ -411,7 +245,7 @@ TEST_F(OpenSave, EmptyBmpOpensAsAnEmptyPictureAndSavesAsAnEmptyFile) {
   writeBytes(path("empty.bmp"), {});
   stroke(10);
   openFile(path("empty.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(picture().Width(), 0);
   EXPECT_EQ(picture().Height(), 0);
   EXPECT_EQ(w->imgkresleni->size(), QSize(0, 0));
@@ -420,7 +254,7 @@ TEST_F(OpenSave, EmptyBmpOpensAsAnEmptyPictureAndSavesAsAnEmptyFile) {
 
   writeText(path("out.bmp"), "previous content");
   saveFile(path("out.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_TRUE(fs::exists(path("out.bmp").toStdString()));
   EXPECT_EQ(fs::file_size(path("out.bmp").toStdString()), 0u);
 }
@@ -431,12 +265,12 @@ TEST_F(OpenSave, LargePictureOpensWholeAndSavesWhole) {
   const auto file = testPicture(1000, 800);
   writePicture(path("big.bmp"), *file);
   openFile(path("big.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(w->imgkresleni->size(), QSize(1000, 800));
   EXPECT_EQ(picture().PixelColor(999, 799), kBlue);
 
   saveFile(path("copy.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   const auto bytes = readBytes(path("copy.bmp"));
   const BmpHeader h = headerOf(bytes);
   EXPECT_EQ(h.width, 1000);
@@ -450,7 +284,7 @@ TEST_F(OpenSave, LargePictureOpensWholeAndSavesWhole) {
 TEST_F(OpenSave, StartPictureSavedAtOnceIsAnUncompressedBmpOfItsSize) {
   answer(typed(path("start.bmp")));
   w->tlbuloz->click();
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   const auto bytes = readBytes(path("start.bmp"));
   const BmpHeader h = headerOf(bytes);
   EXPECT_TRUE(h.signature);
@@ -476,7 +310,7 @@ TEST_F(OpenSave, SavingWritesBmpDataWhateverTheExtension) {
   const TBitmap* bitmap = &picture();
   for (const QString name : {"a.ico", "a.emf", "a.wmf", "a.txt", "a.bmp"}) {
     saveFile(path(name));
-    EXPECT_EQ(shown(errors), "") << name.toStdString();
+    EXPECT_TRUE(noErrorBox()) << name.toStdString();
     const auto bytes = readBytes(path(name));
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 'B');
@@ -490,18 +324,18 @@ TEST_F(OpenSave, SavingWritesBmpDataWhateverTheExtension) {
   EXPECT_EQ(w->editor().rezim, Mode::Rectangle);
 
   openFile(path("a.ico"));
-  EXPECT_EQ(shown(errors), "Icon image is not valid.");
+  EXPECT_EQ(shown(errors), std::string(kIconNotValid) + ".");
   errors.clear();
   fs::rename(path("a.ico").toStdString(), path("b.bmp").toStdString());
   openFile(path("b.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_TRUE(samePixels(picture(), *drawn));
 }
 
 TEST_F(OpenSave, SavingOntoAnExistingFileReplacesItWithoutAQuestion) {
   writeText(path("old.bmp"), "an older file, longer than nothing");
   saveFile(path("old.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_FALSE(seen.asked);
   EXPECT_EQ(headerOf(readBytes(path("old.bmp"))).width, 809);
 }
@@ -515,7 +349,7 @@ TEST_F(OpenSave, SavingIntoAMissingFolderFailsAndTouchesNothing) {
     typed(name)(d);
   });
   w->menuuloz->trigger();
-  EXPECT_EQ(shown(errors), ("Cannot create file " + name + ".").toStdString());
+  EXPECT_EQ(shown(errors), cannotCreateFileMessage(name.toStdString()) + ".");
   EXPECT_FALSE(fs::exists(path("missing").toStdString()));
   EXPECT_TRUE(fs::is_empty(folder->path().toStdString()));
   EXPECT_TRUE(samePixels(picture(), *drawn));
@@ -536,10 +370,10 @@ TEST_F(OpenSave, EightBitPictureStaysEightBitWithItsColourTable) {
   const QString source = PIKOLOR_TEST_DATA "/files/pal8.bmp";
   const auto original = readBytes(source);
   openFile(source);
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(w->imgkresleni->size(), QSize(7, 5));
   saveFile(path("pal8.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   const auto saved = readBytes(path("pal8.bmp"));
   const BmpHeader h = headerOf(saved);
   EXPECT_EQ(h.bitsPerPixel, 8);
@@ -575,7 +409,7 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
     w->menuuloz->trigger();
     w->tlbuloz->click();
     EXPECT_EQ(seen.shown, 0) << c.what;
-    EXPECT_EQ(shown(errors), "") << c.what;
+    EXPECT_TRUE(noErrorBox()) << c.what;
     EXPECT_TRUE(samePixels(picture(), *drawn)) << c.what;
     EXPECT_FALSE(fs::exists(path("saved.bmp").toStdString())) << c.what;
     EXPECT_EQ(w->dlgotevri->FileName(), QString()) << c.what;
@@ -586,7 +420,7 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
   restart();
   w->editor().rezim = Mode::Selecting;
   openFile(path("a.bmp"));
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_EQ(w->imgkresleni->size(), QSize(10, 10));
   EXPECT_EQ(w->editor().rezim, Mode::Selecting);
 }
@@ -618,7 +452,7 @@ TEST_F(OpenSave, DialogsShowTheFiveFiltersTheFirstChosenAndTheSaveDialogNic) {
     confirm(d);
   });
   w->menuuloz->trigger();
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
   EXPECT_TRUE(fs::exists(path("nic.bmp").toStdString()));
   EXPECT_EQ(w->dlguloz->FileName(), path("nic.bmp"));
   // A typed name with an extension of its own keeps it.
@@ -662,7 +496,7 @@ TEST_F(OpenSave, EachDialogRemembersItsOwnPathAndFilter) {
     typed(path("a.bmp"))(d);
   });
   w->menuotevri->trigger();
-  ASSERT_EQ(shown(errors), "");
+  ASSERT_TRUE(noErrorBox());
   EXPECT_EQ(w->dlgotevri->FileName(), path("a.bmp"));
   EXPECT_EQ(w->dlgotevri->FilterIndex(), 2);
 
@@ -678,7 +512,7 @@ TEST_F(OpenSave, EachDialogRemembersItsOwnPathAndFilter) {
     typed(saved)(d);
   });
   w->menuuloz->trigger();
-  ASSERT_EQ(shown(errors), "");
+  ASSERT_TRUE(noErrorBox());
   EXPECT_EQ(w->dlguloz->FilterIndex(), 3);
 
   answer([](QFileDialog& d) { d.reject(); });
@@ -737,304 +571,6 @@ TEST_F(OpenSave, CancellingChangesNothingNotEvenTheRememberedName) {
   w->menuotevri->trigger();
   EXPECT_EQ(w->dlgotevri->FileName(), path("a.bmp"));
   EXPECT_EQ(w->dlgotevri->FilterIndex(), 2);
-}
-
-// --- The preview pane ---------------------------------------------------------
-
-TEST(PreviewPlacement, OwnSizeCentredWhenItFitsOtherwiseScaledDownInProportion) {
-  struct Case {
-    QSize picture, room;
-    QRect at;
-  };
-  const Case cases[] = {
-      {{30, 20}, {150, 150}, {60, 65, 30, 20}},
-      {{150, 150}, {150, 150}, {0, 0, 150, 150}},
-      {{300, 150}, {150, 150}, {0, 37, 150, 75}},
-      {{100, 400}, {150, 200}, {50, 0, 50, 200}},
-      {{1000, 800}, {150, 150}, {0, 15, 150, 120}},
-      {{5000, 1}, {150, 150}, {0, 74, 150, 1}},
-      {{1, 1}, {150, 150}, {74, 74, 1, 1}},
-      {{0, 0}, {150, 150}, {}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(previewPlacement(c.picture, c.room), c.at) << c.picture.width() << "x" << c.picture.height();
-  }
-}
-
-// A bitmap whose header asks for more pixels than the preview takes, in a
-// file of a few bytes: the picture code could read it, the preview does not
-// try.
-TEST(PreviewLoad, RefusesWhatIsTooLargeAndWhatDoesNotLoad) {
-  QTemporaryDir dir;
-  const auto name = [&](const char* n) { return dir.filePath(n); };
-  const QSize screen(1280, 1024);
-  // 12000 x 12000 pixels, 8 bits, run-length compressed: one end-of-bitmap code.
-  std::vector<std::uint8_t> huge(14 + 40 + 8 + 2, 0);
-  const auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) huge[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  huge[0] = 'B';
-  huge[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(huge.size()));
-  put32(10, 14 + 40 + 8);
-  put32(14, 40);
-  put32(18, 12000);
-  put32(22, 12000);
-  huge[26] = 1;
-  huge[28] = 8;
-  put32(30, 1);
-  put32(46, 2);
-  for (int i = 58; i < 61; ++i) huge[i] = 255;  // colours black and white
-  huge[63] = 1;                                 // the end of the bitmap
-  writeBytes(name("huge.bmp"), huge);
-  ASSERT_EQ(readPicture(name("huge.bmp"))->Width(), 12000) << "the picture code reads it";
-  // Refused from its header alone: not a pixel of it is made.
-  const std::size_t tiles = TBitmap::TileBytesAllocated();
-  EXPECT_TRUE(loadPreview(name("huge.bmp"), screen).image.isNull());
-  EXPECT_EQ(TBitmap::TileBytesAllocated(), tiles);
-
-  writePicture(name("ok.bmp"), *testPicture(30, 20));
-  writeText(name("text.bmp"), "no picture");
-  writeBytes(name("empty.bmp"), {});
-  fs::create_directory(name("dir.bmp").toStdString());
-  const PreviewPicture ok = loadPreview(name("ok.bmp"), screen);
-  EXPECT_EQ(ok.size, QSize(30, 20));
-  EXPECT_EQ(ok.image.size(), QSize(30, 20));
-  EXPECT_EQ(ok.image.pixelColor(0, 0), QColor(255, 0, 0));
-  EXPECT_EQ(ok.image.pixelColor(29, 19), QColor(0, 0, 255));
-  // A picture larger than the limit is read reduced, in proportion, with
-  // its size as it is.
-  auto halves = whiteBitmap(1000, 800);
-  for (int y = 0; y < 800; ++y) {
-    halves->FillSpan(y, 0, 500, halves->ColorToValue(kRed), TRop2::Copy);
-    halves->FillSpan(y, 500, 1000, halves->ColorToValue(kBlue), TRop2::Copy);
-  }
-  writePicture(name("big.bmp"), *halves);
-  const PreviewPicture big = loadPreview(name("big.bmp"), QSize(100, 100));
-  EXPECT_EQ(big.size, QSize(1000, 800));
-  EXPECT_EQ(big.image.size(), QSize(100, 80));
-  for (const QPoint p : {QPoint(0, 0), QPoint(49, 79)}) EXPECT_EQ(big.image.pixelColor(p), QColor(255, 0, 0));
-  for (const QPoint p : {QPoint(50, 0), QPoint(99, 79)}) EXPECT_EQ(big.image.pixelColor(p), QColor(0, 0, 255));
-  // A pipe is not opened: that would wait for another program to write.
-  ASSERT_EQ(::mkfifo(name("pipe.bmp").toLocal8Bit().constData(), 0600), 0);
-  for (const QString& n : {name("text.bmp"), name("empty.bmp"), name("dir.bmp"), name("missing.bmp"), name("ok"),
-                           name("pipe.bmp"), QStringLiteral("/proc/self/stat")}) {
-    const PreviewPicture none = loadPreview(n, screen);
-    EXPECT_TRUE(none.image.isNull()) << n.toStdString();
-    EXPECT_TRUE(none.size.isEmpty()) << n.toStdString();
-  }
-  // Colour tables come through.
-  const QImage pal8 = loadPreview(PIKOLOR_TEST_DATA "/files/pal8.bmp", screen).image;
-  const auto bitmap = readPicture(PIKOLOR_TEST_DATA "/files/pal8.bmp");
-  ASSERT_EQ(pal8.size(), QSize(7, 5));
-  for (int y = 0; y < 5; ++y) {
-    for (int x = 0; x < 7; ++x) {
-      const TColor c = bitmap->PixelColor(x, y);
-      EXPECT_EQ(pal8.pixelColor(x, y), QColor(colorRed(c), colorGreen(c), colorBlue(c))) << x << "," << y;
-    }
-  }
-}
-
-// Selecting files in the list shows them in the pane to the right of the
-// standard controls, or "(None)".
-TEST_F(OpenSave, PreviewPaneShowsTheSelectedPictureOrNone) {
-  writePicture(path("small.bmp"), *testPicture(30, 20));
-  writePicture(path("big.bmp"), *testPicture(1000, 800));
-  writeText(path("text.bmp"), "no picture");
-  struct Look {
-    QString caption;
-    bool picture = false;
-    bool button = false;
-    QSize room;
-    QRect white;  // where the picture's white pixels lie in the room
-    bool redCorner = false;
-  };
-  std::vector<Look> looks;
-  bool rightOfControls = false;
-  const auto look = [&](Pane p) {
-    QTest::qWait(10);
-    Look l;
-    l.caption = p.caption->text();
-    l.picture = showsPicture(p);
-    l.button = p.button->isEnabled();
-    if (l.picture) {
-      const QImage shot = p.image->grab().toImage();
-      l.room = shot.size();
-      for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-          if (shot.pixelColor(x, y) == Qt::white) l.white |= QRect(x, y, 1, 1);
-      l.redCorner = !l.white.isEmpty() && shot.pixelColor(l.white.topLeft()) == QColor(255, 0, 0);
-    }
-    looks.push_back(l);
-  };
-  for (bool save : {false, true}) {
-    looks.clear();
-    answer([&](QFileDialog& d) {
-      const Pane p = paneOf(d);
-      ASSERT_NE(p.pane, nullptr);
-      int controlsRight = 0;
-      for (const char* n : {"fileNameEdit", "fileTypeCombo", "buttonBox", "stackedWidget", "lookInCombo"}) {
-        auto* c = d.findChild<QWidget*>(QString::fromLatin1(n));
-        controlsRight = std::max(controlsRight, c->mapTo(&d, QPoint(c->width(), 0)).x());
-      }
-      rightOfControls = p.pane->mapTo(&d, QPoint(0, 0)).x() >= controlsRight;
-      look(p);
-      selectInList(d, path("small.bmp"));
-      look(p);
-      selectInList(d, path("text.bmp"));
-      look(p);
-      selectInList(d, path("big.bmp"));
-      look(p);
-      d.reject();
-    });
-    if (save) {
-      w->menuuloz->trigger();
-    } else {
-      w->menuotevri->trigger();
-    }
-    ASSERT_EQ(looks.size(), 4u) << save;
-    EXPECT_TRUE(rightOfControls);
-    EXPECT_EQ(looks[0].caption, QStringLiteral("Picture:"));
-    EXPECT_FALSE(looks[0].picture);
-    EXPECT_FALSE(looks[0].button);
-    EXPECT_EQ(looks[1].caption, QStringLiteral(" (30x20)"));
-    EXPECT_TRUE(looks[1].picture);
-    EXPECT_TRUE(looks[1].button);
-    // At its own size, centred.
-    EXPECT_EQ(looks[1].white, previewPlacement({30, 20}, looks[1].room));
-    EXPECT_EQ(looks[1].white.size(), QSize(30, 20));
-    EXPECT_TRUE(looks[1].redCorner);
-    EXPECT_EQ(looks[2].caption, QStringLiteral("Picture:"));
-    EXPECT_FALSE(looks[2].picture);
-    EXPECT_FALSE(looks[2].button);
-    EXPECT_EQ(looks[3].caption, QStringLiteral(" (1000x800)"));
-    EXPECT_TRUE(looks[3].picture);
-    // Scaled down to the room's width, its proportions kept.
-    EXPECT_LT(looks[3].room.width(), 1000);
-    EXPECT_EQ(looks[3].white.width(), looks[3].room.width());
-    EXPECT_NEAR(looks[3].white.height(), looks[3].room.width() * 0.8, 1.0);
-    EXPECT_NEAR(looks[3].white.center().y(), looks[3].room.height() / 2, 1);
-  }
-  EXPECT_EQ(shown(errors), "");
-}
-
-// The button and a double click on the picture open the "Preview" window;
-// Esc closes it and leaves the dialog open.
-TEST_F(OpenSave, PreviewWindowOpensFromButtonOrDoubleClickAndEscClosesIt) {
-  writePicture(path("small.bmp"), *testPicture(30, 20));
-  struct Window {
-    QString title;
-    bool modal = false;
-    bool resizable = false;
-    QColor topLeft, bottomRight;
-    bool closedByEsc = false;
-  };
-  for (int way = 0; way < 2; ++way) {
-    Window seenWindow;
-    bool dialogStillOpen = false;
-    answer([&](QFileDialog& d) {
-      selectInList(d, path("small.bmp"));
-      const Pane p = paneOf(d);
-      QTimer::singleShot(0, [&] {
-        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!window || window == &d) {
-          ADD_FAILURE() << "no preview window";
-          return;
-        }
-        seenWindow.title = window->windowTitle();
-        seenWindow.modal = window->isModal();
-        seenWindow.resizable = window->minimumSize() != window->maximumSize();
-        window->resize(90, 60);
-        QTest::qWait(10);
-        const QImage shot = window->grab().toImage();
-        seenWindow.topLeft = shot.pixelColor(2, 2);
-        seenWindow.bottomRight = shot.pixelColor(shot.width() - 2, shot.height() - 2);
-        QTest::keyClick(window, Qt::Key_Escape);
-        seenWindow.closedByEsc = !window->isVisible();
-        if (window->isVisible()) window->reject();
-      });
-      if (way == 0) {
-        p.button->click();
-      } else {
-        QTest::mouseDClick(p.image, Qt::LeftButton, Qt::NoModifier, p.image->rect().center());
-      }
-      dialogStillOpen = d.isVisible();
-      d.reject();
-    });
-    w->menuotevri->trigger();
-    EXPECT_EQ(seenWindow.title, QStringLiteral("Preview")) << way;
-    EXPECT_TRUE(seenWindow.modal) << way;
-    EXPECT_TRUE(seenWindow.resizable) << way;
-    // Stretched over the window: the red corner and the blue corner reach
-    // the window's corners.
-    EXPECT_EQ(seenWindow.topLeft, QColor(255, 0, 0)) << way;
-    EXPECT_EQ(seenWindow.bottomRight, QColor(0, 0, 255)) << way;
-    EXPECT_TRUE(seenWindow.closedByEsc) << way;
-    EXPECT_TRUE(dialogStillOpen) << way;
-  }
-}
-
-// The pane follows the name box: the save dialog opens on "nic" in the
-// folder last browsed, where nic.bmp is what the list highlights and what a
-// confirmation would write, so that is the picture shown; every name typed
-// then, or the same name in another folder, shows the file it names.
-TEST_F(OpenSave, PreviewShowsTheFileTheNameBoxNames) {
-  writePicture(path("nic.bmp"), *testPicture(30, 20));
-  writePicture(path("other.bmp"), *testPicture(12, 9));
-  writeText(path("text.bmp"), "no picture");
-  ASSERT_TRUE(QDir(folder->path()).mkdir(QStringLiteral("sub")));
-  writePicture(path("sub/nic.bmp"), *testPicture(7, 5));
-  // A look into the folder from the open dialog, cancelled.
-  answer([this](QFileDialog& d) {
-    d.setDirectory(folder->path());
-    d.reject();
-  });
-  w->menuotevri->trigger();
-
-  struct Step {
-    const char* typed;  // nullptr: as the dialog opens
-    const char* caption;
-  };
-  const auto run = [&](bool save, std::initializer_list<Step> steps) {
-    QStringList captions;
-    answer([&](QFileDialog& d) {
-      auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
-      for (const Step& s : steps) {
-        if (s.typed) {
-          type(d, QString::fromUtf8(s.typed));
-        } else if (save) {
-          // Once the folder is read, the list highlights nic.bmp.
-          EXPECT_TRUE(QTest::qWaitFor([view] {
-            const QModelIndexList rows = view->selectionModel()->selectedRows();
-            return rows.size() == 1 && rows[0].data().toString() == QLatin1String("nic.bmp");
-          }, 5000));
-        }
-        captions << paneOf(d).caption->text();
-      }
-      // The same name in another folder is another file.
-      d.setDirectory(folder->filePath(QStringLiteral("sub")));
-      QTest::qWait(10);
-      captions << paneOf(d).caption->text();
-      d.reject();
-    });
-    save ? w->menuuloz->trigger() : w->menuotevri->trigger();
-    QStringList expected;
-    for (const Step& s : steps) expected << QString::fromUtf8(s.caption);
-    return std::make_pair(captions.join(u'|').toStdString(), expected.join(u'|').toStdString());
-  };
-
-  auto [saved, saveExpected] = run(true, {{nullptr, " (30x20)"},
-                                          {"other", " (12x9)"},
-                                          {"text", "Picture:"},
-                                          {"missing", "Picture:"},
-                                          {"other.bmp", " (12x9)"},
-                                          {"nic", " (30x20)"}});
-  EXPECT_EQ(saved, saveExpected + "| (7x5)");
-  // The open dialog adds no extension: "nic" names no file there.
-  w->dlgotevri->SetFileName(path("other.bmp"));
-  auto [opened, openExpected] = run(false, {{nullptr, " (12x9)"}, {"nic", "Picture:"}, {"nic.bmp", " (30x20)"}});
-  EXPECT_EQ(opened, openExpected + "| (7x5)");
-  EXPECT_EQ(shown(errors), "");
 }
 
 // The dialog opens no larger than the screen; size, type and date are shown
@@ -1147,7 +683,7 @@ TEST_F(OpenSave, DialogsTellFilesByNameAndPreviewNoPipe) {
     EXPECT_TRUE(pictureForSmall);
     EXPECT_TRUE(noneForPipe);
   }
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
 }
 
 // The files of /proc and /sys claim to be regular and empty, and some never
@@ -1181,5 +717,5 @@ TEST_F(OpenSave, DialogsOpenInProcAfterASaveThereWasRefused) {
     EXPECT_EQ(folderShown, QStringLiteral("/proc"));
     EXPECT_TRUE(none);
   }
-  EXPECT_EQ(shown(errors), "");
+  EXPECT_TRUE(noErrorBox());
 }

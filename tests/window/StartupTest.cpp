@@ -59,7 +59,9 @@ void expectDistinctAccessKeys(const QList<QAction*>& actions, const QString& whe
 }
 }  // namespace
 
-TEST_F(WindowTest, WindowSettings) {
+class Startup : public WindowTest {};
+
+TEST_F(Startup, WindowSettings) {
   EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Pikolor ")));
   EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("Copyright")));
   EXPECT_EQ(w->centralWidget()->size(), QSize(822, 609));
@@ -75,7 +77,7 @@ TEST_F(WindowTest, WindowSettings) {
   EXPECT_FALSE(w->windowIcon().isNull());
 }
 
-TEST_F(WindowTest, ControlsStandWhereDesigned) {
+TEST_F(Startup, ControlsStandWhereDesigned) {
   struct Row {
     QWidget* control;
     QRect geometry;
@@ -122,7 +124,7 @@ TEST_F(WindowTest, ControlsStandWhereDesigned) {
   }
 }
 
-TEST_F(WindowTest, MenuBarHasEveryItemWithItsShortcutAndStartState) {
+TEST_F(Startup, MenuBarHasEveryItemWithItsShortcutAndStartState) {
   const std::vector<std::pair<const char*, std::vector<ItemRow>>> menus = {
       {"Soubor", {{"Otevřít", "", true}, {"Ulož", "", true}, {"-", "", true}, {"Konec", "", true}}},
       {"Úpravy",
@@ -170,7 +172,7 @@ TEST_F(WindowTest, MenuBarHasEveryItemWithItsShortcutAndStartState) {
   EXPECT_EQ(w->N3, w->menuupravy->actions()[1]);
 }
 
-TEST_F(WindowTest, ToolBarButtonsInOrderWithHintsGlyphsAndStartState) {
+TEST_F(Startup, ToolBarButtonsInOrderWithHintsGlyphsAndStartState) {
   struct Row {
     QToolButton* button;
     int left;
@@ -212,7 +214,7 @@ TEST_F(WindowTest, ToolBarButtonsInOrderWithHintsGlyphsAndStartState) {
   }
 }
 
-TEST_F(WindowTest, OnlyTheTrackBarTakesTheFocus) {
+TEST_F(Startup, OnlyTheTrackBarTakesTheFocus) {
   EXPECT_EQ(QApplication::focusWidget(), w->tbpero);
   for (QWidget* child : w->findChildren<QWidget*>()) {
     if (child == w->tbpero) continue;
@@ -224,7 +226,7 @@ TEST_F(WindowTest, OnlyTheTrackBarTakesTheFocus) {
   EXPECT_EQ(QApplication::focusWidget(), w->tbpero);
 }
 
-TEST_F(WindowTest, StartState) {
+TEST_F(Startup, StartState) {
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_FALSE(w->editor().tazeni);
   EXPECT_EQ(w->editor().pocatek, (TPoint{0, 0}));
@@ -253,7 +255,7 @@ TEST_F(WindowTest, StartState) {
 
 // A picture larger than the window is cut off at the window's edges and
 // under the status bar; the window keeps its size.
-TEST_F(WindowTest, LargePictureIsCutOffUnderTheStatusBar) {
+TEST_F(Startup, LargePictureIsCutOffUnderTheStatusBar) {
   const QSize before = w->size();
   w->imgkresleni->setBitmap(whiteBitmap(1200, 900));
   EXPECT_EQ(w->imgkresleni->size(), QSize(1200, 900));
@@ -264,7 +266,7 @@ TEST_F(WindowTest, LargePictureIsCutOffUnderTheStatusBar) {
   EXPECT_EQ(client->childAt(821, 587), w->imgkresleni);
 }
 
-TEST_F(WindowTest, KonecEndsTheProgramWithoutAskingAnyWindow) {
+TEST_F(Startup, KonecEndsTheProgramWithoutAskingAnyWindow) {
   int closeEvents = 0;
   struct CloseCounter : QObject {
     int* count;
@@ -285,14 +287,14 @@ TEST_F(WindowTest, KonecEndsTheProgramWithoutAskingAnyWindow) {
   w->removeEventFilter(&counter);
 }
 
-TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
+TEST_F(Startup, ClosingTheWindowEndsTheProgram) {
   QTimer::singleShot(0, w.get(), [this] { w->close(); });
   const Watchdog watchdog;
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_FALSE(w->isVisible());
 }
 
-TEST_F(WindowTest, AboutItemShowsTheAboutBoxModally) {
+TEST_F(Startup, AboutItemShowsTheAboutBoxModally) {
   TAboutBox box;
   AboutBox = &box;
   bool shownModally = false;
@@ -310,7 +312,7 @@ TEST_F(WindowTest, AboutItemShowsTheAboutBoxModally) {
 // The shortcuts typed on the window reach their commands: Ctrl+V selects an
 // area, Shift+Ins pastes (here with only text on the clipboard, so the paste
 // ends at once with no tool chosen).
-TEST_F(WindowTest, ShortcutsReachTheirCommands) {
+TEST_F(Startup, ShortcutsReachTheirCommands) {
   command(&Editor::menubodClick);
   QGuiApplication::clipboard()->setText(QStringLiteral("text only"));
   key(Qt::Key_Insert, Qt::ShiftModifier);

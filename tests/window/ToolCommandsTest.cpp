@@ -65,7 +65,9 @@ void expectNeverDisabledCommandsEnabled(Tfrmpikolor& w) {
 }
 }  // namespace
 
-TEST_F(WindowTest, EachToolFromMenuOrButtonSetsItsModeAndOnlyItsCheckMark) {
+class ToolCommands : public WindowTest {};
+
+TEST_F(ToolCommands, EachToolFromMenuOrButtonSetsItsModeAndOnlyItsCheckMark) {
   const std::string idle = layout(*w);
   EXPECT_EQ(idle, "KTVScdPQzu");
   for (const ToolControls& t : kToolControls) {
@@ -84,7 +86,7 @@ TEST_F(WindowTest, EachToolFromMenuOrButtonSetsItsModeAndOnlyItsCheckMark) {
   }
 }
 
-TEST_F(WindowTest, ChoosingTheActiveToolAgainKeepsIt) {
+TEST_F(ToolCommands, ChoosingTheActiveToolAgainKeepsIt) {
   w->menuusecka->trigger();
   w->menuelipsa->trigger();
   EXPECT_EQ(checkedItems(*w), "ellipse");
@@ -93,7 +95,7 @@ TEST_F(WindowTest, ChoosingTheActiveToolAgainKeepsIt) {
   EXPECT_EQ(w->editor().rezim, Mode::Ellipse);
 }
 
-TEST_F(WindowTest, SelectionLayoutAndBackToIdle) {
+TEST_F(ToolCommands, SelectionLayoutAndBackToIdle) {
   command(&Editor::menuelipsaClick);
   command(&Editor::odznacnastroje);
   EXPECT_EQ(checkedItems(*w), "");
@@ -108,7 +110,7 @@ TEST_F(WindowTest, SelectionLayoutAndBackToIdle) {
   expectNeverDisabledCommandsEnabled(*w);
 }
 
-TEST_F(WindowTest, IdleLayoutEnablesUndoWhenSnapshotsAreHeld) {
+TEST_F(ToolCommands, IdleLayoutEnablesUndoWhenSnapshotsAreHeld) {
   command(&Editor::menubodClick);
   drag({{5, 5}, {10, 5}});
   ASSERT_EQ(w->editor().pocetzaloh(), 1);
@@ -126,7 +128,7 @@ TEST_F(WindowTest, IdleLayoutEnablesUndoWhenSnapshotsAreHeld) {
 
 // An item of a disabled menu does nothing, even when triggered directly as a
 // shortcut would.
-TEST_F(WindowTest, ItemsOfADisabledMenuDoNothing) {
+TEST_F(ToolCommands, ItemsOfADisabledMenuDoNothing) {
   w->menuusecka->trigger();
   command(&Editor::applySelectionLayout);
   w->menubod->trigger();
@@ -140,7 +142,7 @@ TEST_F(WindowTest, ItemsOfADisabledMenuDoNothing) {
 
 // After leaving a selection no tool is active: a drag draws nothing and
 // takes no undo step.
-TEST_F(WindowTest, NoToolAfterLeavingTheSelection) {
+TEST_F(ToolCommands, NoToolAfterLeavingTheSelection) {
   command(&Editor::menubodClick);
   command(&Editor::odznacnastroje);
   w->editor().rezim = Mode::Selecting;

@@ -12,7 +12,9 @@ namespace {
 constexpr TColor kRed = rgbColor(255, 0, 0);
 }
 
-TEST_F(WindowTest, OneStrokeAndOneUndoFromMenuButtonOrKey) {
+class Undo : public WindowTest {};
+
+TEST_F(Undo, OneStrokeAndOneUndoFromMenuButtonOrKey) {
   const std::function<void()> undoWays[] = {
       [this] { w->menuzpet->trigger(); },
       [this] { w->tlbzpet->click(); },
@@ -36,7 +38,7 @@ TEST_F(WindowTest, OneStrokeAndOneUndoFromMenuButtonOrKey) {
 }
 
 // Ctrl+Z acts only while "Zpět" and its menu are enabled.
-TEST_F(WindowTest, UndoKeyDoesNothingWhileTheCommandOrItsMenuIsDisabled) {
+TEST_F(Undo, UndoKeyDoesNothingWhileTheCommandOrItsMenuIsDisabled) {
   command(&Editor::menubodClick);
   drag({{10, 10}, {30, 20}});
   const auto drawn = copyOf(picture());
@@ -55,7 +57,7 @@ TEST_F(WindowTest, UndoKeyDoesNothingWhileTheCommandOrItsMenuIsDisabled) {
 
 // 1000 strokes fill the history past its 999 steps: the snapshot taken
 // before the first stroke gives way, so the last undo shows the first stroke.
-TEST_F(WindowTest, ThousandStrokesGiveNineHundredNinetyNineUndos) {
+TEST_F(Undo, ThousandStrokesGiveNineHundredNinetyNineUndos) {
   command(&Editor::menubodClick);
   std::unique_ptr<TBitmap> afterFirst, afterLastButOne;
   for (int i = 0; i < 1000; ++i) {
@@ -77,7 +79,7 @@ TEST_F(WindowTest, ThousandStrokesGiveNineHundredNinetyNineUndos) {
   EXPECT_TRUE(samePixels(picture(), *afterFirst));
 }
 
-TEST_F(WindowTest, StrokeAfterUndoGoesOnTopOfTheRemainingSteps) {
+TEST_F(Undo, StrokeAfterUndoGoesOnTopOfTheRemainingSteps) {
   command(&Editor::menubodClick);
   drag({{10, 10}, {30, 10}});
   const auto a = copyOf(picture());
@@ -94,7 +96,7 @@ TEST_F(WindowTest, StrokeAfterUndoGoesOnTopOfTheRemainingSteps) {
 
 // Selecting and dragging with no tool change nothing and take no step; with
 // a selection made, undo restores nothing.
-TEST_F(WindowTest, GesturesThatTakeNoStep) {
+TEST_F(Undo, GesturesThatTakeNoStep) {
   drag({{10, 10}, {50, 50}});
   EXPECT_EQ(w->editor().pocetzaloh(), 0);
 
@@ -114,7 +116,7 @@ TEST_F(WindowTest, GesturesThatTakeNoStep) {
   EXPECT_TRUE(samePixels(picture(), *withMarquee));
 }
 
-TEST_F(WindowTest, UndoKeepsToolColoursWidthAndCanvasState) {
+TEST_F(Undo, UndoKeepsToolColoursWidthAndCanvasState) {
   w->editor().barvapera = kRed;
   w->editor().barvapozadi = rgbColor(0, 0, 255);
   w->tbpero->setValue(5);
@@ -148,7 +150,7 @@ TEST_F(WindowTest, UndoKeepsToolColoursWidthAndCanvasState) {
 // Undo in the middle of a line drag restores the picture from before the
 // drag, with the preview drawn again over it for the next move to take
 // away: the drag goes on, and only the real line stays.
-TEST_F(WindowTest, UndoDuringADragGoesOnOverTheRestoredPicture) {
+TEST_F(Undo, UndoDuringADragGoesOnOverTheRestoredPicture) {
   command(&Editor::menuuseckaClick);
   press(100, 100);
   move(300, 150);
@@ -168,7 +170,7 @@ TEST_F(WindowTest, UndoDuringADragGoesOnOverTheRestoredPicture) {
 
 // A snapshot shares the picture's tiles: the push copies nothing, and a small
 // stroke afterwards copies only the tiles it touches.
-TEST_F(WindowTest, SnapshotsCostOnlyTheTilesAStrokeTouches) {
+TEST_F(Undo, SnapshotsCostOnlyTheTilesAStrokeTouches) {
   command(&Editor::menubodClick);
   drag({{100, 100}, {300, 300}});  // a picture of several distinct tiles
   const std::size_t before = TBitmap::TileBytesAllocated();

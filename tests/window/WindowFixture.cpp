@@ -69,6 +69,11 @@ QString WindowTest::status(int panel) const {
   return w->stbrkresleniPanels[panel]->text();
 }
 
+::testing::AssertionResult WindowTest::noErrorBox() const {
+  if (errors.isEmpty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the error box showed " << errors.join(u'|').toStdString();
+}
+
 std::string grid(const TBitmap& b, int x0, int y0, int x1, int y1) {
   return pixelgrid::joined(pixelgrid::rows(b, x0, y0, x1, y1));
 }

@@ -58,6 +58,10 @@ class WindowTest : public ::testing::Test {
   TBitmap& picture();
   QString status(int panel) const;
 
+  // Whether the error box has been asked to show nothing; a failure lists
+  // what it showed.
+  ::testing::AssertionResult noErrorBox() const;
+
   std::unique_ptr<Tfrmpikolor> w;
   QStringList errors;  // what the error box was asked to show
 };
