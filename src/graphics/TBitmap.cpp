@@ -50,7 +50,7 @@ TBitFields effectiveMasks(int bpp, const TBitFields& m) {
 TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(int width, int height, int bitsPerPixel, std::uint32_t value) {
-  if (!ValidDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
+  if (!ValidDepth(bitsPerPixel)) throw EGraphicsError(kInvalidPixelFormat);
   bpp_ = bitsPerPixel;
   width_ = std::max(0, width);
   height_ = std::max(0, height);
@@ -161,7 +161,7 @@ void TBitmap::TakeStorage(TBitmap& next) noexcept {
 
 void TBitmap::SetFormat(int bitsPerPixel, std::vector<std::uint32_t> palette, TBitFields masks,
                         std::uint32_t value) {
-  if (!ValidDepth(bitsPerPixel)) throw EGraphicsError("Invalid pixel format");
+  if (!ValidDepth(bitsPerPixel)) throw EGraphicsError(kInvalidPixelFormat);
   TBitmap next;
   next.bpp_ = bitsPerPixel;
   next.width_ = width_;

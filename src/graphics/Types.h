@@ -2,6 +2,8 @@
 // drawing attributes of a canvas. Plain C++, shared by every part of the program.
 #pragma once
 
+#include "graphics/Errors.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -60,7 +62,7 @@ class EGraphicsError : public std::runtime_error {
 };
 class EOutOfResources : public EGraphicsError {
  public:
-  EOutOfResources() : EGraphicsError("Out of system resources") {}
+  EOutOfResources() : EGraphicsError(kOutOfResources) {}
 };
 
 // The text the error box shows for an error's message (UTF-8): the message

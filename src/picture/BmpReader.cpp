@@ -9,7 +9,7 @@
 
 #include "graphics/TBitmap.h"
 #include "picture/DibFormat.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 
 namespace {
 // RLE data past this is not read: it could not fit the largest picture anyway.

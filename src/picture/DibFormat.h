@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/TBitmap.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 
 namespace dib {
 

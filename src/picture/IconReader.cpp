@@ -4,7 +4,7 @@
 
 #include "graphics/TBitmap.h"
 #include "picture/DibFormat.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 
 namespace {
 // Icons are at most 256 pixels square; a little room for odd files, and a

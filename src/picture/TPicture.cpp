@@ -12,7 +12,7 @@
 #include "picture/BmpReader.h"
 #include "picture/BmpWriter.h"
 #include "picture/DibFormat.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 #include "picture/IconReader.h"
 
 namespace fs = std::filesystem;

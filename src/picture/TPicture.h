@@ -6,7 +6,7 @@
 #include <string>
 
 #include "graphics/TBitmap.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 
 // The extension of a file name: the text after its last ".", when that dot
 // stands after the last "/", "\" and ":"; otherwise empty.

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "graphics/TBitmap.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 #include "picture/TPicture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 
 // The text the box shows: the message, followed by a full stop unless it is
 // empty or ends in a character whose code is not above that of ".".

@@ -14,7 +14,7 @@
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
 #include "graphics/Types.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 #include "picture/TPicture.h"
 
 inline void PrintTo(Mode mode, std::ostream* os) { *os << "mode " << static_cast<int>(mode); }

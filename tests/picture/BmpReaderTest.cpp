@@ -11,12 +11,12 @@
 #include "PictureFiles.h"
 #include "graphics/TCanvas.h"
 #include "picture/BmpReader.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 
 using namespace picturetest;
 
 namespace {
-constexpr char kTooBig[] = "Out of system resources";
+constexpr const char* kTooBig = kOutOfResources;
 
 // The error message of reading the bytes, or "" when they read.
 std::string readError(const Bytes& b, TBitmap* into = nullptr) {

@@ -4,7 +4,7 @@
 
 #include "PictureFiles.h"
 #include "picture/IconReader.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 
 using namespace picturetest;
 

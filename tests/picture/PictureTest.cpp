@@ -12,7 +12,7 @@
 #include "graphics/TCanvas.h"
 #include "picture/BmpReader.h"
 #include "picture/BmpWriter.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 #include "picture/TPicture.h"
 
 using namespace picturetest;
@@ -113,7 +113,7 @@ TEST(PictureLoad, FailuresGiveTheirMessageAndLeaveThePictureUntouched) {
       {dir / "folder.bmp", cannotOpenFileMessage(dir / "folder.bmp")},
       {dir / "text.bmp", kBitmapNotValid},
       {dir / "cut.bmp", kStreamReadError},
-      {dir / "big.bmp", "Out of system resources"},
+      {dir / "big.bmp", kOutOfResources},
       {dir / "text.ico", kIconNotValid},
       {dir / "a.emf", metafile},
       {dir / "b.wmf", metafile},

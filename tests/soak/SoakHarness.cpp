@@ -27,7 +27,7 @@
 #include "frmabout.h"
 #include "graphics/TBitmap.h"
 #include "picture/BmpWriter.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 #include "picture/TPicture.h"
 #include "pikolorunit1.h"
 #include "ui/Clipboard.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "SoakEvent.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 
 namespace soak {
 

@@ -14,7 +14,7 @@
 
 #include "ClipboardTestSupport.h"
 #include "WindowFixture.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 #include "ui/Clipboard.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <stdexcept>
 
 #include "WindowFixture.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 #include "picture/TPicture.h"
 #include "ui/Clipboard.h"
 #include "ui/ErrorBox.h"
@@ -48,7 +48,7 @@ TEST(ErrorGuard, ReportsWhatLeavesTheHandlerAndReturns) {
   guarded([&] { ++ran; });
   setErrorBoxHook({});
   EXPECT_EQ(ran, 1);
-  EXPECT_EQ(shown, (QStringList{"Cannot create file /x/a.bmp.", QString::fromLatin1(kOutOfMemory) + ".", "Out of system resources.", ""}));
+  EXPECT_EQ(shown, (QStringList{"Cannot create file /x/a.bmp.", QString::fromLatin1(kOutOfMemory) + ".", QString::fromLatin1(kOutOfResources) + ".", ""}));
 }
 
 namespace {
@@ -100,7 +100,7 @@ TEST_F(ErrorGuardWindow, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
     // to paint them: the bitmap's own failure, "Out of system resources".
     // (A failed allocation anywhere else is "Out of memory": see
     // ReportsWhatLeavesTheHandlerAndReturns.)
-    if (errors[0] != QStringLiteral("Out of system resources.")) return 12;
+    if (errors[0] != QString::fromLatin1(kOutOfResources) + ".") return 12;
     // The program goes on: the snapshot taken before the fill brings the
     // white picture back.
     if (w->editor().pocetzaloh() != 1 || !w->menuzpet->isEnabled()) return 13;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "WindowFixture.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 #include "ui/FrameClock.h"
 
 namespace {

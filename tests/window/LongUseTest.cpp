@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "WindowFixture.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 
 class LongUse : public WindowTest {};
 

@@ -39,7 +39,7 @@
 
 #include "OpenSaveFixture.h"
 #include "picture/BmpWriter.h"
-#include "picture/Errors.h"
+#include "graphics/Errors.h"
 #include "picture/TPicture.h"
 #include "ui/PictureDialog.h"
 

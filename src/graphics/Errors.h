@@ -1,13 +1,16 @@
-// The messages of the errors that the picture code, the clipboard and the
-// error guard raise, as what() gives them (the error box adds its full stop):
-// the code that throws them and the tests that expect them read them here,
-// so a message is written once. Plain C++: the window layer includes it too.
-//
-// The graphics layer's own two, "Out of system resources" (EOutOfResources)
-// and "Invalid pixel format", are written in graphics/.
+// The messages of the errors that the graphics layer, the picture code, the
+// clipboard and the error guard raise, as what() gives them (the error box
+// adds its full stop): the code that throws them and the tests that expect
+// them read them here, so a message is written once. Plain C++: the window
+// layer includes it too.
 #pragma once
 
 #include <string>
+
+// A bitmap too large for the memory (EOutOfResources), and a depth no
+// bitmap has.
+inline constexpr char kOutOfResources[] = "Out of system resources";
+inline constexpr char kInvalidPixelFormat[] = "Invalid pixel format";
 
 // Reading a picture file.
 inline constexpr char kStreamReadError[] = "Stream read error";
