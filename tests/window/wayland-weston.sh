@@ -155,7 +155,7 @@ holds_keyboard() {
   state=$(protocol)
   [[ $state == *$'\nactive=1\n'* && $(sed -n 's/^focus=//p' <<<"$state") == "$1"* ]]
 }
-# Waits until the window of that title holds the keyboard.
+# Waits until the window of that title holds the keyboard and is active.
 wait_keyboard() {
   within 30 holds_keyboard "$1" ||
     fail "$2: the keyboard is at '$(told focus)' (active: $(told active)), not at '$1'"
