@@ -112,5 +112,5 @@ TEST_F(ClipboardX11Test, PictureFromAnotherProgramIsPastedPixelForPixel) {
 
   // Taking the clipboard back ends the xclip that served it.
   QGuiApplication::clipboard()->setText(QStringLiteral("done"));
-  QTest::qWait(100);
+  EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->ownsClipboard(); }, 10000));
 }

@@ -89,7 +89,7 @@ def main():
             print("the program's window did not appear on the accessibility bus")
             return 1
         # The tree fills in once the window has been shown.
-        wait_for(lambda: sum(1 for n, _ in walk(window) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON) >= 13, 10)
+        wait_for(lambda: sum(1 for n, _ in walk(window) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON) >= 13, 20)
         for node, depth in walk(window):
             print(line(node, depth))
 
@@ -114,9 +114,9 @@ def main():
 
             pyatspi.Registry.registerEventListener(on_state_changed, "object:state-changed:checked")
             press(pencil)
-            if not wait_for(lambda: "checked" in states(pencil), 5):
+            if not wait_for(lambda: "checked" in states(pencil), 20):
                 failures.append('"Tužka" pressed through the bus does not read as checked')
-            if not wait_for(lambda: announced, 5):
+            if not wait_for(lambda: announced, 20):
                 failures.append('no event told that "Tužka" became checked')
             pyatspi.Registry.deregisterEventListener(on_state_changed, "object:state-changed:checked")
 
@@ -127,7 +127,7 @@ def main():
         else:
             press(konec, ("press", "stisknout", "toggle", "click"))
             try:
-                status = proc.wait(timeout=10)
+                status = proc.wait(timeout=20)
                 if status != 0:
                     failures.append(f'"Konec" ended the program with status {status}')
             except subprocess.TimeoutExpired:

@@ -5,9 +5,11 @@
 # bring back its place and size, and the about box and the error box ask for
 # a close button only. Before that, with no window manager yet, what the main
 # window asks a window manager for, and how it takes a window manager's
-# answer played by SET_ATOMS (x11-set-atoms; left out where it is not given).
+# answer played by SET_ATOMS (x11-set-atoms). Nothing waits a fixed time:
+# each check waits for the state it needs, or asks the program or openbox
+# to answer once they have handled what came before (X11_SYNC, x11-sync).
 # Exits 77 (skipped) where a tool is missing.
-# Usage: x11-window-manager.sh PIKOLOR_PROGRAM [SET_ATOMS]
+# Usage: x11-window-manager.sh PIKOLOR_PROGRAM X11_SYNC SET_ATOMS
 set -uo pipefail
 if [[ "${1:-}" != --inside ]]; then
   for tool in xvfb-run Xvfb xauth openbox xdotool xprop xwininfo xclip; do
@@ -16,6 +18,10 @@ if [[ "${1:-}" != --inside ]]; then
       exit 77
     fi
   done
+  if [[ -z ${2:-} || -z ${3:-} ]]; then
+    echo "x11-sync and x11-set-atoms are not built (no libxcb1-dev): the window manager checks are skipped"
+    exit 77
+  fi
   # No reset of the server when its last client leaves: a program that
   # connects while one of xdotool's short connections ends can meet the
   # reset and fail to connect ("could not connect to display").
@@ -23,7 +29,8 @@ if [[ "${1:-}" != --inside ]]; then
 fi
 shift
 program=$1
-set_atoms=${2:-}
+x11_sync=$2
+set_atoms=$3
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -55,15 +62,24 @@ why_not_shown() {
   why+=$'\n'$(sed 's/^/  program: /' "$logs/$1")
 }
 
-# The first visible window whose title matches, waiting for it a while.
-window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
+# Runs a command every tenth of a second until it succeeds, for at most
+# 30 seconds; fails when it never does. A slow machine (a sanitizer build,
+# other work beside) only makes the wait longer.
+soon() {
+  local end=$((SECONDS + 30))
+  until "$@"; do
+    ((SECONDS < end)) || return 1
     sleep 0.1
   done
-  return 1
+}
+# The first visible window whose title matches, waiting for it.
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 | grep .; }
+window() { soon visible "$1"; }
+# Waits until the program of the window has handled every event sent to it
+# so far, and with "wm" openbox too, in that order.
+handled() {
+  "$x11_sync" program "$1" || return 1
+  [[ ${2:-} != wm ]] || "$x11_sync" wm
 }
 # A window's Motif hints as "flags functions decorations", in decimal.
 motif() {
@@ -73,11 +89,6 @@ motif() {
   echo "$((flags)) $((functions)) $((decorations))"
 }
 normal_hints() { xprop -id "$1" WM_NORMAL_HINTS; }
-# Waits a while for a command to succeed.
-soon() {
-  for _ in $(seq 30); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 
 # Before any window manager runs, the main window asks for maximising
 # without resizing: Motif functions move, minimise, maximise and close
@@ -121,7 +132,9 @@ answered() {
       # shellcheck disable=SC2086
       [[ $answer == - ]] || "$set_atoms" "$main" _NET_WM_ALLOWED_ACTIONS $answer ||
         fail "$name: x11-set-atoms failed"
-      sleep 0.3
+      # The program reads the actions when it handles their change: the
+      # next answer must not come before.
+      handled "$main" || fail "$name: the program did not answer after the answer '$answer'"
     done
     soon "$expected" || fail "$name: the main window asks for $(motif "$main"), limits $(limits)"
   else
@@ -132,50 +145,57 @@ answered() {
   wait "$bare" 2>/dev/null
 }
 max=_NET_WM_ACTION_MAXIMIZE_HORZ\ _NET_WM_ACTION_MAXIMIZE_VERT
-if [[ -n $set_atoms ]]; then
-  answered "no window manager" without_resize -
-  answered "maximising granted, resizing later" without_resize "_NET_WM_ACTION_MOVE $max _NET_WM_ACTION_CLOSE" \
-    "_NET_WM_ACTION_MOVE _NET_WM_ACTION_RESIZE $max _NET_WM_ACTION_CLOSE"
-  answered "maximising withheld" with_resize "_NET_WM_ACTION_MOVE _NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_CLOSE"
-  answered "resizing allowed" with_resize "_NET_WM_ACTION_MOVE _NET_WM_ACTION_RESIZE $max _NET_WM_ACTION_CLOSE"
-else
-  echo "x11-set-atoms not given: the main window's hints are checked under openbox only"
-fi
+answered "no window manager" without_resize -
+answered "maximising granted, resizing later" without_resize "_NET_WM_ACTION_MOVE $max _NET_WM_ACTION_CLOSE" \
+  "_NET_WM_ACTION_MOVE _NET_WM_ACTION_RESIZE $max _NET_WM_ACTION_CLOSE"
+answered "maximising withheld" with_resize "_NET_WM_ACTION_MOVE _NET_WM_ACTION_MINIMIZE _NET_WM_ACTION_CLOSE"
+answered "resizing allowed" with_resize "_NET_WM_ACTION_MOVE _NET_WM_ACTION_RESIZE $max _NET_WM_ACTION_CLOSE"
 
 openbox >/dev/null 2>&1 & pids+=($!)
-sleep 1
+# Openbox names itself on the root window once it has taken the screen, and
+# then answers x11-sync.
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+if ! soon wm_runs || ! "$x11_sync" wm; then
+  echo "FAIL: openbox did not start"
+  exit 1
+fi
 start main.log
 # The client area's place and size on the screen: "x y width height".
 geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
                            /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
-settle() { sleep 0.6; }
+# Waits until the program and then openbox have handled what came before:
+# what a click or drag on the frame made openbox do is done.
+settle() { handled "$1" wm || fail "no answer from the program or openbox"; }
 
 if ! main=$(window '^Pikolor - '); then
   why_not_shown main.log "$started"
   echo "FAIL: the main window did not appear; $why"
   exit 1
 fi
-settle
+# Openbox maximises no window it may not resize, so the main window asks
+# for resizing again once openbox has told it what it allows; openbox then
+# allows maximising.
+asks_for_resize() { [[ "$(motif "$main")" == "3 62 126" ]]; }
+soon asks_for_resize || fail "under openbox the main window asks for $(motif "$main")"
+maximisable() { xprop -id "$main" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE_VERT; }
+settle "$main"
+soon maximisable || fail "the main window cannot be maximised"
 start=$(geometry "$main")
 read -r x y w h <<<"$start"
-xprop -id "$main" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE_VERT ||
-  fail "the main window cannot be maximised"
-# Openbox maximises no window it may not resize, so the main window has
-# asked for resizing again.
-[[ "$(motif "$main")" == "3 62 126" ]] || fail "under openbox the main window asks for $(motif "$main")"
 
 # Drags of the bottom edge (the frame's handle below the client area), the
 # right edge and the bottom right grip, by 1, 3 and 20 pixels.
 for d in 1 3 20; do
   for from in "$((x + w / 2)) $((y + h + 2))" "$((x + w)) $((y + h / 2))" "$((x + w)) $((y + h + 2))"; do
     read -r px py <<<"$from"
-    # Pressed, then moved a pixel at a time, as a hand does.
+    # Pressed, then moved a pixel at a time, at a hand's pace (a pace, not
+    # a wait: no outcome depends on it).
     xdotool mousemove "$px" "$py" sleep 0.2 mousedown 1 sleep 0.2
     for ((i = 1; i <= d; ++i)); do xdotool mousemove "$((px + i))" "$((py + i))" sleep 0.05; done
     xdotool sleep 0.2 mouseup 1
-    settle
+    settle "$main"
     now=$(geometry "$main")
     [[ "$now" == "$start" ]] || fail "a drag by $d from $px,$py resized the window: $start became $now"
     xdotool mousemove "$((px + 5 * d))" "$((py + 5 * d))"  # away from the edge before the next press
@@ -183,15 +203,16 @@ for d in 1 3 20; do
 done
 
 # Maximise and restore by double clicks on the title bar, twice.
+maximised() { read -r mx my mw mh <<<"$(geometry "$main")"; ((mw > w && mh > h)); }
+restored() { now=$(geometry "$main"); [[ "$now" == "$start" ]]; }
 for round in 1 2; do
   xdotool mousemove "$((x + 300))" "$((y - 8))" click --repeat 2 --delay 80 1
-  settle
+  soon maximised || fail "round $round: maximising left the window at ${mw}x${mh}"
+  settle "$main"
   read -r mx my mw mh <<<"$(geometry "$main")"
-  (( mw > w && mh > h )) || fail "round $round: maximising left the window at ${mw}x${mh}"
   xdotool mousemove "$((mx + 300))" "$((my - 8))" click --repeat 2 --delay 80 1
-  settle
-  now=$(geometry "$main")
-  [[ "$now" == "$start" ]] || fail "round $round: restored to $now instead of $start"
+  soon restored || fail "round $round: restored to $now instead of $start"
+  settle "$main"
 done
 
 # A box whose title bar offers a close button only: its Motif hints (flags,
@@ -220,16 +241,15 @@ close_only() {
   before=$(geometry "$id")
   read -r bx by bw _ <<<"$before"
   xdotool mousemove "$((bx + bw / 2))" "$((by - 8))" click --repeat 2 --delay 80 1
-  settle
+  settle "$id"
   after=$(geometry "$id")
   [[ "$after" == "$before" ]] || fail "$name changed from $before to $after on a double click on its title bar"
 }
 
-xdotool windowactivate --sync "$main" key alt+n
-sleep 0.3
-xdotool key o
+# The menu opens while the program handles Alt+N, before it reads the O.
+xdotool windowactivate --sync "$main" key alt+n o
 if about=$(window '^O programu$'); then
-  settle
+  settle "$about"
   close_only "$about" "the about box"
   # It has the keyboard (a tool bar under openbox): Enter closes it.
   xdotool key Return
@@ -238,15 +258,17 @@ if about=$(window '^O programu$'); then
 else
   fail "the about box did not appear"
 fi
-settle
+settle "$main"
 
-# The error box: a clipboard picture that cannot be read, pasted.
-printf 'not a picture' | xclip -selection clipboard -t image/bmp -loops 1 &
+# The error box: a clipboard picture that cannot be read, pasted once xclip
+# offers it.
+printf 'not a picture' | xclip -selection clipboard -t image/bmp &
 pids+=($!)
-sleep 0.3
+offered() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/bmp; }
+soon offered || fail "xclip did not put the picture on the clipboard"
 xdotool windowactivate --sync "$main" key shift+Insert
 if error=$(window '^Pikolor$'); then
-  settle
+  settle "$error"
   close_only "$error" "the error box"
   xdotool key Return
 else
