@@ -199,7 +199,8 @@ xdotool mousemove 1200 1000 mousemove $((wx + 100)) $((wy + 300))
 # wl-copy and wl-paste take weston's keyboard for a moment to reach the
 # clipboard. Before the next shortcuts a click on the empty end of the
 # program's status bar puts the program in front again, as a user clicks
-# into a window before typing.
+# into a window before typing; the paste right after wl-copy goes without,
+# once weston has given the keyboard back.
 focus_program() {
   xdotool mousemove $((wx + 600)) $((wy + 646)) click 1
   wait_keyboard "Pikolor - " "after a click into the program"
@@ -252,10 +253,6 @@ others=$(told others)
 wl-copy --type image/png <"$work/red.png"
 back() { (($(told others) > others && $(told since) == 1)) && holds_keyboard "Pikolor - "; }
 within 30 back || fail "after wl-copy the keyboard did not come back to the program: it is at '$(told focus)'"
-# weston hands the keyboard back without making the window active again
-# until it is clicked, and Qt takes shortcuts only in an active window: a
-# click into the program first, as a user clicks back into a window.
-focus_program
 xdotool key shift+Insert
 xdotool mousemove $((px - 1)) $((py - 1)) mousemove "$px" "$py" click 1
 select_and_copy $((px - 5)) $((py - 5)) $((px + 35)) $((py + 25))
