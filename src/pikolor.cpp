@@ -11,6 +11,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   keepQtSettingsPrivate();
   installQtTranslation(QLocale());  // the user's locale
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) activateWindowsTheKeysComeTo();
   new Tfrmpikolor();
   AboutBox = new TAboutBox();  // hidden until "O programu"
   frmpikolor->show();

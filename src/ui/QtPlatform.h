@@ -18,3 +18,21 @@ QTranslator* installQtTranslation(const QLocale& locale);
 // call on they keep them in a folder of the program's own, removed when it
 // ends.
 void keepQtSettingsPrivate();
+
+class QObject;
+
+// Qt's Wayland client makes active the window the compositor gives the
+// keyboard to, each change once a round trip to the compositor has ended,
+// and only when it differs from the active window of the moment. When the
+// keyboard leaves and comes back within moments (another program's window
+// flashing up to reach the clipboard, as wl-copy and wl-paste do), the
+// second round trip can end before the first change, to no active window,
+// has been applied: that change is applied last and stays. The keys still
+// come to the window, but no shortcut acts, for Qt takes a window's
+// shortcuts only while it is active, until the keyboard goes elsewhere and
+// back. From this call on, a key that comes to a shown window of the program
+// that is not the active one and not kept from input by a modal dialog first
+// makes that window active, as the compositor has. Meant for Wayland only,
+// where the keys go to the active window and nowhere else. Returns the
+// event filter that does it, owned by the application; deleting it ends it.
+QObject* activateWindowsTheKeysComeTo();

@@ -1,6 +1,7 @@
 // The keyboard: the track bar shows its focus, F10 and a lone Alt lead to
 // the menu bar, and every access key can be typed on any keyboard.
 #include <QApplication>
+#include <memory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -9,6 +10,7 @@
 
 #include "WindowFixture.h"
 #include "ui/AccessKeys.h"
+#include "ui/QtPlatform.h"
 
 namespace {
 // The track bar's handle as the screen shows it.
@@ -72,6 +74,35 @@ TEST_F(Keyboard, F10AndALoneAltLeadToTheMenuBar) {
   key(Qt::Key_Escape);
   key(Qt::Key_Escape);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w->menusoubor->isVisible(); }));
+}
+
+// Where the keys go only to the active window (Wayland) but Qt has lost the
+// main window's activation, a key that comes to it makes it active first,
+// so that Ctrl+V chooses "Vyber oblast"; without that the key comes but no
+// shortcut acts. A window a modal dialog keeps from input stays inactive.
+// Here another window of the program is active while the keys come to the
+// main window, as after the lost activation.
+TEST_F(Keyboard, AKeyActivatesTheWindowItComesTo) {
+  struct Case {
+    const char* name;
+    bool activating, modal;
+    Mode mode;
+  };
+  const Case cases[] = {{"as Qt has it", false, false, Mode::Idle},
+                        {"keys activating", true, false, Mode::Selecting},
+                        {"keys activating, a modal dialog shown", true, true, Mode::Idle}};
+  for (const Case& c : cases) {
+    restart();
+    QWidget other;
+    other.setWindowModality(c.modal ? Qt::ApplicationModal : Qt::NonModal);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other)) << c.name;
+    std::unique_ptr<QObject> filter(c.activating ? activateWindowsTheKeysComeTo() : nullptr);
+    QTest::keyClick(w->tbpero, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->editor().rezim, c.mode) << c.name;
+    EXPECT_EQ(QApplication::activeWindow(), c.mode == Mode::Selecting ? w.get() : &other) << c.name;
+  }
 }
 
 // The access keys of the whole menu bar: the first free letter, but a plain
