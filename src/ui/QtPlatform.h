@@ -1,5 +1,6 @@
-// What the program sets up in Qt before its first window, for the dialogs
-// Qt brings: their language and where they keep their state.
+// What the program sets up in Qt before its first window: for the dialogs
+// Qt brings, their language and where they keep their state; on Wayland,
+// the window activation that Qt can lose.
 #pragma once
 
 class QLocale;
