@@ -68,3 +68,5 @@ void Editor::imgkresleniMouseUp(TMouseButton button, int x, int y) {
     kresli(x, y);
   }
 }
+
+void Editor::leftReleaseMissed() { imgkresleniMouseUp(mbLeft, posledni.x, posledni.y); }
