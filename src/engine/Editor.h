@@ -149,6 +149,11 @@ class Editor {
   TCanvas& canvas();
 
  private:
+  // The snapshot the press of the gesture in progress pushed, while it is
+  // the newest one; dropped again where the gesture turns out to change
+  // nothing.
+  bool pressSnapshot_ = false;
+  void dropPressSnapshot();
   // kresli at p, the canvas's position moved to the anchor first: each half
   // of a move.
   void kresliFromAnchor(TPoint p);

@@ -228,6 +228,49 @@ TEST(LeftReleaseMissed, EndsTheGestureAsItsReleaseAtTheLastPointWould) {
   EXPECT_FALSE(e.tazeni);
 }
 
+// "vlož" that takes over a line, ellipse or rectangle drag takes back the
+// snapshot of its press, which undoes nothing: with it gone an empty history
+// disables "Zpět" again. A snapshot the drag's press pushed and an undo in
+// the drag consumed is not taken back in its place: the step below it is an
+// earlier gesture's. Pencil, eraser and fill drags keep theirs.
+TEST_F(EditorTest, PasteTakingOverADragKeepsOnlyASnapshotThatUndoesSomething) {
+  clipboard.held.emplace(3, 2, 24, 0x0000FF);
+  const auto takeOver = [&](Tool tool, bool undoFirst) {
+    e.chooseTool(tool);
+    e.imgkresleniMouseDown(mbLeft, 10, 10);
+    e.imgkresleniMouseMove(40, 30);
+    if (undoFirst) e.menuzpetClick();
+    e.menuvlozClick();
+  };
+  takeOver(Tool::Ellipse, false);
+  EXPECT_EQ(e.pocetzaloh(), 0);
+  EXPECT_EQ(layout(e), "kTVScdPQzu");
+  e.tlbzrusvyberClick();
+  EXPECT_TRUE(samePixels(e.picture(), *white()));
+
+  for (Tool tool : {Tool::Pencil, Tool::Eraser, Tool::Fill}) {
+    takeOver(tool, false);
+    EXPECT_EQ(e.pocetzaloh(), 1) << toolInfo(tool).hint;
+    e.tlbzrusvyberClick();
+    e.menuzpetClick();
+  }
+
+  drag(Tool::Pencil, {5, 5}, {20, 5});
+  TBitmap stroke;
+  stroke.Assign(e.picture());
+  takeOver(Tool::Line, true);
+  EXPECT_EQ(e.pocetzaloh(), 1);
+  e.imgkresleniMouseMove(60, 70);
+  e.imgkresleniClick();
+  e.imgkresleniMouseUp(mbLeft, 60, 70);
+  EXPECT_EQ(e.pocetzaloh(), 2);
+  e.menuzpetClick();
+  EXPECT_TRUE(samePixels(e.picture(), stroke));
+  e.menuzpetClick();
+  EXPECT_TRUE(samePixels(e.picture(), *white()));
+  EXPECT_EQ(layout(e), "KTVScdPQzu");
+}
+
 // Opening empties the history; open and save wait for a gesture, a standing
 // selection or a paste to end.
 TEST_F(EditorTest, OpenEmptiesTheHistoryAndFileCommandsWaitForGestures) {

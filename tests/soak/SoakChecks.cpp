@@ -215,6 +215,7 @@ void Harness::checkPictures(const Event& e, const Effects& fx) {
     undone = std::move(shadow_.back());
     shadow_.pop_back();
   }
+  if (fx.snapshotDropped && !shadow_.empty()) shadow_.pop_back();
   if (fx.opened) shadow_.clear();
   const int count = w_->editor().pocetzaloh();
   for (std::size_t i = 0; i < fx.pushes.size(); ++i) {

@@ -129,6 +129,7 @@ void Model::mouseDown(Mouse b, int x, int y, int step, Effects& fx) {
   const bool tool = std::find(std::begin(kToolModes), std::end(kToolModes), rezim) != std::end(kToolModes);
   if (b == Mouse::Left && !tazeni && rezim != Mode::SelectionMade) {
     if (tool) push(step, fx);
+    pressSnapshot_ = tool;
     if (rezim == Mode::Line || rezim == Mode::Ellipse || rezim == Mode::Rectangle) fx.figureDragStep = step;
     pocatek = posledni = {x, y};
     tazeni = true;
@@ -202,6 +203,7 @@ void Model::undo(Effects& fx) {
       previewed_ = true;
     }
     --pocetzaloh;
+    pressSnapshot_ = false;
   }
   if (pocetzaloh == 0) {
     set(Cmd::menuzpet, false);
@@ -308,7 +310,18 @@ bool Model::readClipboard(Effects& fx) {
 
 void Model::vloz(Effects& fx) {
   if (rezim == Mode::Paste) return;
-  if (figureShown()) fx.figureEnded = true;
+  if (figureShown()) {
+    fx.figureEnded = true;
+    if (pressSnapshot_) {
+      pressSnapshot_ = false;
+      --pocetzaloh;
+      fx.snapshotDropped = true;
+      if (pocetzaloh == 0) {
+        set(Cmd::menuzpet, false);
+        set(Cmd::tlbzpet, false);
+      }
+    }
+  }
   uncheckTools();
   rezim = Mode::Paste;
   set(Cmd::menukresli, false);
@@ -409,6 +422,7 @@ bool Model::fileCommandSucceeds(Cmd command, bool cancel, const FileOutcome& out
 void Model::open(bool viaButton, bool cancel, const FileOutcome& outcome, Effects& fx) {
   if (!fileCommandSucceeds(viaButton ? Cmd::tlbotevri : Cmd::menuotevri, cancel, outcome, fx)) return;
   pocetzaloh = 0;
+  pressSnapshot_ = false;
   set(Cmd::menuzpet, false);
   set(Cmd::tlbzpet, false);
   pictureWidth = outcome.width;

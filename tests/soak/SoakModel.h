@@ -11,7 +11,9 @@
 // - "Vyber oblast" typed in the middle of another tool's drag is ignored;
 //   during a paste it takes the outline away and selects;
 // - "vlož" in the middle of a drag takes the drag's preview away and the
-//   gesture over;
+//   gesture over; a line, ellipse or rectangle drag, which has changed
+//   nothing, gives back the snapshot of its press unless an undo has taken
+//   it already;
 // - a tool command during a paste ends the paste as "Zruš výběr" does; in
 //   the middle of a drag it does nothing;
 // - an undo during a drag or a paste puts the figure back over the restored
@@ -72,6 +74,7 @@ struct Effects {
   // picture as it was before "vlož".
   std::vector<int> pushes;
   bool undone = false;
+  bool snapshotDropped = false;    // the newest snapshot taken back unused
   bool selectionEntered = false;   // "Vyber oblast" carried out
   bool leftPaste = false;          // ... from a paste whose outline it took away
   bool selectionLeft = false;      // a copy or a cancel left the selection
@@ -195,6 +198,8 @@ class Model {
   Grab grab_ = Grab::None;
   bool clickArmed_ = false;
   bool previewed_ = false;  // since the gesture began
+  // The newest snapshot is the one the press of the gesture in progress pushed.
+  bool pressSnapshot_ = false;
 };
 
 }  // namespace soak
