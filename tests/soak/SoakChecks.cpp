@@ -263,7 +263,8 @@ void Harness::checkPictures(const Event& e, const Effects& fx) {
     dragBase_ = copyOf(*before_[static_cast<std::size_t>(fx.figureDragStep)]);
     dragBrush_ = w_->editor().canvas().Brush;
   }
-  if (fx.figureDrawn && e.kind == Kind::Release && dragBase_) {
+  const bool released = e.kind == Kind::Release || e.kind == Kind::LostRelease;
+  if (fx.figureDrawn && released && dragBase_) {
     auto want = copyOf(*dragBase_);
     TCanvas& c = want->Canvas();
     c.Brush = dragBrush_;

@@ -120,6 +120,14 @@ void Model::release(Mouse b, int x, int y, Effects& fx) {
   mouseUp(b, x, y, fx);
 }
 
+void Model::lostRelease(bool underAboutBox, Effects& fx) {
+  held_[idx(Mouse::Left)] = false;
+  grab_ = Grab::None;
+  clickArmed_ = false;
+  if (underAboutBox) menuItem(14, fx);
+  mouseUp(Mouse::Left, posledni.x, posledni.y, fx);
+}
+
 // --- Pointer gestures ---------------------------------------------------------
 
 // A left press starts a gesture unless one is in progress or a selection

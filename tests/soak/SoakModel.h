@@ -20,6 +20,8 @@
 //   picture: the gesture goes on;
 // - a left release that places nothing during a paste (outside the
 //   picture, or ending a double click) is not a release: the paste goes on;
+// - a left release that goes elsewhere ends the drag at the first event that
+//   shows it, as the release at the drag's last point would; a paste goes on;
 // - a clipboard that cannot be read at "vlož" ends in the idle command layout;
 //   one that cannot be read at the placing click ends the gesture.
 #pragma once
@@ -127,6 +129,10 @@ class Model {
   void move(int x, int y, Effects& fx);
   // Where the pointer is, without any event (at the start of a run).
   void placePointer(int x, int y) { px_ = x, py_ = y; }
+  // The left button of a drag on the picture let go where the picture does
+  // not see it: into an open menu, or while the about box keeps it from the
+  // window, which the pointer coming back over the window shows.
+  void lostRelease(bool underAboutBox, Effects& fx);
 
   // --- Commands, as the menu item, the button or the shortcut gives them ---
   // Each runs the handler only when the control is enabled.
