@@ -358,6 +358,10 @@ void Tfrmpikolor::createControls() {
     const ShownAfter shown{this};
     editor().imgkresleniClick();
   };
+  imgkresleni->onLeftReleaseMissed = [this] {
+    const ShownAfter shown{this};
+    editor().leftReleaseMissed();
+  };
   imgkresleni->moveMayWait = [this] { return editor().moveLeavesNoMark(); };
   // A taller client area moves the tool bar down over the surface's top; the
   // tool bar stays above it there, its buttons whole.

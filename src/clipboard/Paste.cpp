@@ -33,8 +33,14 @@ void Editor::menuvlozClick() {
   if (rezim == Mode::Paste) return;
   // In the middle of another tool's drag the paste takes the gesture over:
   // the drag's preview goes first, and the release of the held button
-  // places the picture where the outline has got to.
-  if (figureShown()) invertFigure();
+  // places the picture where the outline has got to. A line, ellipse or
+  // rectangle drag has changed nothing yet, so the snapshot of its press
+  // would be a step that undoes nothing: the paste's own is the step. A
+  // pencil, eraser or fill drag keeps its step for what it drew.
+  if (figureShown()) {
+    invertFigure();
+    dropPressSnapshot();
+  }
   odznacnastroje();
   rezim = Mode::Paste;
   enable(Command::menukresli, false);

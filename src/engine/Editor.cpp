@@ -94,6 +94,7 @@ void Editor::konecvyberu() {
 void Editor::pictureOpened(std::unique_ptr<TBitmap> picture) {
   // The snapshots belong to the previous picture.
   zalohy.clear();
+  pressSnapshot_ = false;
   enable(Command::menuzpet, false);
   enable(Command::tlbzpet, false);
   // The surface takes the new picture's size, keeping its top left corner;

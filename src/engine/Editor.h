@@ -100,6 +100,10 @@ class Editor {
   void imgkresleniMouseUp(TMouseButton button, int x, int y);
   // The click of a left release inside the picture, before its release.
   void imgkresleniClick();
+  // The left button was let go where the surface did not see it (a menu or
+  // a dialog had the pointer): the gesture ends as its release at the last
+  // point would have ended it. A paste goes on; only a click places it.
+  void leftReleaseMissed();
   // Whether a move only redraws what the next move redraws again (a
   // preview, the coordinates), and so may be replaced by it unseen.
   bool moveLeavesNoMark() const;
@@ -145,6 +149,11 @@ class Editor {
   TCanvas& canvas();
 
  private:
+  // The snapshot the press of the gesture in progress pushed, while it is
+  // the newest one; dropped again where the gesture turns out to change
+  // nothing.
+  bool pressSnapshot_ = false;
+  void dropPressSnapshot();
   // kresli at p, the canvas's position moved to the anchor first: each half
   // of a move.
   void kresliFromAnchor(TPoint p);

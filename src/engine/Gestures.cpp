@@ -10,7 +10,11 @@ void Editor::imgkresleniMouseDown(TMouseButton button, int x, int y) {
   if (!tazeni && button == mbLeft && rezim != Mode::SelectionMade) {
     // Only the tools change the picture, so only their gestures take a snapshot.
     const ToolInfo* tool = toolOfMode(rezim);
-    if (tool && tool->takesSnapshot) ulozzalohu();
+    pressSnapshot_ = false;
+    if (tool && tool->takesSnapshot) {
+      ulozzalohu();
+      pressSnapshot_ = true;
+    }
     pocatek = {x, y};
     posledni = {x, y};
     tazeni = true;
@@ -68,3 +72,5 @@ void Editor::imgkresleniMouseUp(TMouseButton button, int x, int y) {
     kresli(x, y);
   }
 }
+
+void Editor::leftReleaseMissed() { imgkresleniMouseUp(mbLeft, posledni.x, posledni.y); }

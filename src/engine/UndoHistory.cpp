@@ -33,6 +33,12 @@ void UndoHistory::undoInto(TBitmap& picture) {
   --count_;
 }
 
+void UndoHistory::dropNewest() {
+  if (count_ == 0) return;
+  slots_[static_cast<std::size_t>(count_ - 1)].reset();
+  --count_;
+}
+
 void UndoHistory::clear() {
   for (int k = 0; k < count_; ++k) slots_[static_cast<std::size_t>(k)].reset();
   count_ = 0;
@@ -44,12 +50,23 @@ void Editor::ulozzalohu() {
   enable(Command::tlbzpet, true);
 }
 
+void Editor::dropPressSnapshot() {
+  if (!pressSnapshot_) return;
+  pressSnapshot_ = false;
+  zalohy.dropNewest();
+  if (pocetzaloh() == 0) {
+    enable(Command::menuzpet, false);
+    enable(Command::tlbzpet, false);
+  }
+}
+
 // The picture's bitmap object stays, and with it its canvas and the canvas's
 // drawing state; only its content is replaced. During a drag or a paste the
 // gesture goes on over the restored picture.
 void Editor::menuzpetClick() {
   if (pocetzaloh() > 0 && rezim != Mode::SelectionMade) {
     zalohy.undoInto(picture());
+    pressSnapshot_ = false;
     surface_.changed();
     // The restore took the gesture's figure away with the rest of the
     // picture; it goes back, for the next move to take away where it is.

@@ -30,6 +30,9 @@ class UndoHistory {
   // The picture becomes the newest snapshot, which is consumed; the picture
   // bitmap object stays, with its canvas. Nothing happens on an empty history.
   void undoInto(TBitmap& picture);
+  // Drops the newest snapshot unused: a step that turned out to change
+  // nothing. Nothing happens on an empty history.
+  void dropNewest();
   // Drops every snapshot.
   void clear();
 

@@ -291,7 +291,11 @@ QPoint ImageControl::pointerPixel(const QMouseEvent* event) const {
 void ImageControl::press(QMouseEvent* event, bool armsClick) {
   TMouseButton button;
   if (!mapButton(event->button(), button)) return;
-  if (button == mbLeft) clickArmed_ = armsClick;
+  if (button == mbLeft) {
+    clickArmed_ = armsClick;
+    leftHeld_ = true;
+    watchInput();
+  }
   const QPoint p = pointerPixel(event);
   guarded([&] {
     if (onMouseDown) onMouseDown(button, p.x(), p.y());
@@ -315,9 +319,9 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event) {
       clock->beforeNextPaint([surface = QPointer<ImageControl>(this)] {
         if (surface) surface->deliverWaitingMove();
       });
-      qApp->installEventFilter(this);
     }
     waitingMove_ = p;
+    watchInput();
     return;
   }
   dropWaitingMove();  // this move replaces it
@@ -340,10 +344,58 @@ void ImageControl::deliverWaitingMove() {
 void ImageControl::dropWaitingMove() {
   if (!waitingMove_) return;
   waitingMove_.reset();
-  qApp->removeEventFilter(this);
+  watchInput();
+}
+
+void ImageControl::watchInput() {
+  const bool needed = waitingMove_ || leftHeld_;
+  if (needed == watching_) return;
+  watching_ = needed;
+  if (needed) {
+    qApp->installEventFilter(this);
+  } else {
+    qApp->removeEventFilter(this);
+  }
+}
+
+// The surface's own left release is the one that came. A release, a press
+// or a move elsewhere says what is held: a menu opened from the keyboard
+// takes the pointer, and the release with it; a modal dialog keeps the
+// release from the window altogether, so a move or an enter after it is
+// the first to tell.
+bool ImageControl::showsLeftUp(const QObject* receiver, const QEvent* event) const {
+  if (!receiver->isWidgetType()) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<const QMouseEvent*>(event);
+      return receiver != this && !(mouse->buttons() & Qt::LeftButton);
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      // What was held before this press.
+      const auto* mouse = static_cast<const QMouseEvent*>(event);
+      return !((mouse->buttons() & ~mouse->button()) & Qt::LeftButton);
+    }
+    case QEvent::MouseMove: return !(static_cast<const QMouseEvent*>(event)->buttons() & Qt::LeftButton);
+    case QEvent::Enter: return !(QGuiApplication::mouseButtons() & Qt::LeftButton);
+    default: return false;
+  }
+}
+
+// The gesture ends where it had got to, after the moves that came before.
+void ImageControl::leftReleaseMissed() {
+  leftHeld_ = false;
+  clickArmed_ = false;
+  deliverWaitingMove();
+  watchInput();
+  guarded([&] {
+    if (onLeftReleaseMissed) onLeftReleaseMissed();
+  });
 }
 
 bool ImageControl::eventFilter(QObject* watched, QEvent* event) {
+  if (leftHeld_ && showsLeftUp(watched, event)) leftReleaseMissed();
+  if (!waitingMove_) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -369,6 +421,8 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* event) {
   if (button == mbLeft) {
     clicks = clickArmed_ && releasesInside(event);
     clickArmed_ = false;
+    leftHeld_ = false;
+    watchInput();
   }
   guarded([&] {
     if (clicks && onClick) onClick();

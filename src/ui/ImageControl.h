@@ -12,6 +12,12 @@
 //   keeps the release from being delivered;
 // - the second press of a double click is an ordinary press whose release
 //   brings no click;
+// - a left press whose release goes elsewhere (a menu or a dialog took the
+//   pointer and the release with it) is ended by the first event anywhere
+//   in the program that shows the left button up (a press, a move, an
+//   enter, that release itself): onLeftReleaseMissed comes then, after a
+//   move that waits for the frame, before that event has its effect. While
+//   the button is held nothing ends it, wherever the pointer goes;
 // - a move that comes before the window's next frame may wait for it, when
 //   moveMayWait says so: the moves after it replace it, and the last is
 //   delivered before that frame is painted or before any other input
@@ -69,6 +75,9 @@ class ImageControl : public QWidget, public PictureSurface {
   std::function<void(int, int)> onMouseMove;
   std::function<void(TMouseButton, int, int)> onMouseUp;
   std::function<void()> onClick;
+  // The left release that should have followed a left press came
+  // elsewhere, or not at all.
+  std::function<void()> onLeftReleaseMissed;
   // Whether a move may wait for the next frame and be replaced by the moves
   // after it: asked at each move that comes sooner; without it no move waits.
   std::function<bool()> moveMayWait;
@@ -79,7 +88,8 @@ class ImageControl : public QWidget, public PictureSurface {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  // While a move waits: delivers it before any other input.
+  // While a move waits: delivers it before any other input. While the left
+  // button is held: sees whether it has been let go elsewhere.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -90,6 +100,13 @@ class ImageControl : public QWidget, public PictureSurface {
   // Delivers, or drops, the move that waits for the frame, if one does.
   void deliverWaitingMove();
   void dropWaitingMove();
+  // Whether an event shows that the left button pressed on the surface is
+  // no longer held; and the gesture ended then.
+  bool showsLeftUp(const QObject* receiver, const QEvent* event) const;
+  void leftReleaseMissed();
+  // The program's input is watched while a move waits or the left button
+  // is held.
+  void watchInput();
   // Brings the shown copies up to date with the bitmap's record of written
   // pixels and asks for a repaint of just those pixels.
   void takeWritten();
@@ -110,4 +127,7 @@ class ImageControl : public QWidget, public PictureSurface {
   std::optional<QPoint> waitingMove_;
   // Set by a left press, taken by the left release: that release clicks.
   bool clickArmed_ = false;
+  // Set by a left press, taken by its release, wherever that comes.
+  bool leftHeld_ = false;
+  bool watching_ = false;
 };

@@ -167,6 +167,110 @@ TEST_F(EditorTest, PastePlacesTheClipboardPictureAndAFailedReadEndsIt) {
   EXPECT_TRUE(e.isEnabled(Command::menukresli));
 }
 
+// A left release the surface never saw ends the gesture as the release at
+// its last point would have: the same picture, state and command flags, for
+// every tool, with no tool and for the selection; a second call, with no
+// gesture left, changes nothing. A paste goes on, its outline following the
+// pointer, until a click places it.
+TEST(LeftReleaseMissed, EndsTheGestureAsItsReleaseAtTheLastPointWould) {
+  struct Session {
+    Surface surface;
+    Clipboard clipboard;
+    Editor e{surface, clipboard};
+    explicit Session(Mode mode) {
+      e.start();
+      e.barvapera = rgbColor(255, 0, 0);
+      // Two areas, so that fills at different points fill different areas.
+      e.canvas().Rectangle(150, 80, 260, 170);
+      if (const ToolInfo* tool = toolOfMode(mode)) (e.*tool->handler)();
+      if (mode == Mode::Selecting) e.menuvyberClick();
+      e.imgkresleniMouseDown(mbLeft, 100, 60);
+      e.imgkresleniMouseMove(200, 120);
+    }
+  };
+  for (Mode mode : {Mode::Pencil, Mode::Line, Mode::Ellipse, Mode::Rectangle, Mode::Fill, Mode::Eraser,
+                    Mode::Idle, Mode::Selecting}) {
+    SCOPED_TRACE(::testing::PrintToString(mode));
+    Session released(mode), missed(mode);
+    released.e.imgkresleniMouseUp(mbLeft, 200, 120);
+    missed.e.leftReleaseMissed();
+    missed.e.leftReleaseMissed();
+    for (Session* s : {&released, &missed}) s->e.imgkresleniMouseMove(300, 200);
+    EXPECT_TRUE(samePixels(missed.e.picture(), released.e.picture()));
+    EXPECT_FALSE(missed.e.tazeni);
+    EXPECT_EQ(missed.e.rezim, released.e.rezim);
+    EXPECT_EQ(missed.e.posledni, released.e.posledni);
+    EXPECT_EQ(missed.e.pocetzaloh(), released.e.pocetzaloh());
+    EXPECT_EQ(layout(missed.e), layout(released.e));
+  }
+
+  Surface surface;
+  Clipboard clipboard;
+  Editor e(surface, clipboard);
+  e.start();
+  clipboard.held.emplace(3, 2, 24, 0x0000FF);
+  e.menuvlozClick();
+  e.imgkresleniMouseMove(50, 60);
+  e.imgkresleniMouseDown(mbLeft, 50, 60);
+  e.leftReleaseMissed();
+  EXPECT_EQ(e.rezim, Mode::Paste);
+  EXPECT_TRUE(e.tazeni);
+  EXPECT_EQ(e.pocetzaloh(), 0);
+  e.imgkresleniMouseMove(70, 80);
+  e.imgkresleniMouseDown(mbLeft, 70, 80);
+  e.imgkresleniClick();
+  e.imgkresleniMouseUp(mbLeft, 70, 80);
+  auto want = white();
+  for (int y = 80; y < 82; ++y)
+    for (int x = 70; x < 73; ++x) want->SetPixelValue(x, y, 0x0000FF);
+  EXPECT_TRUE(samePixels(e.picture(), *want));
+  EXPECT_EQ(e.rezim, Mode::Idle);
+  EXPECT_FALSE(e.tazeni);
+}
+
+// "vlož" that takes over a line, ellipse or rectangle drag takes back the
+// snapshot of its press, which undoes nothing: with it gone an empty history
+// disables "Zpět" again. A snapshot the drag's press pushed and an undo in
+// the drag consumed is not taken back in its place: the step below it is an
+// earlier gesture's. Pencil, eraser and fill drags keep theirs.
+TEST_F(EditorTest, PasteTakingOverADragKeepsOnlyASnapshotThatUndoesSomething) {
+  clipboard.held.emplace(3, 2, 24, 0x0000FF);
+  const auto takeOver = [&](Tool tool, bool undoFirst) {
+    e.chooseTool(tool);
+    e.imgkresleniMouseDown(mbLeft, 10, 10);
+    e.imgkresleniMouseMove(40, 30);
+    if (undoFirst) e.menuzpetClick();
+    e.menuvlozClick();
+  };
+  takeOver(Tool::Ellipse, false);
+  EXPECT_EQ(e.pocetzaloh(), 0);
+  EXPECT_EQ(layout(e), "kTVScdPQzu");
+  e.tlbzrusvyberClick();
+  EXPECT_TRUE(samePixels(e.picture(), *white()));
+
+  for (Tool tool : {Tool::Pencil, Tool::Eraser, Tool::Fill}) {
+    takeOver(tool, false);
+    EXPECT_EQ(e.pocetzaloh(), 1) << toolInfo(tool).hint;
+    e.tlbzrusvyberClick();
+    e.menuzpetClick();
+  }
+
+  drag(Tool::Pencil, {5, 5}, {20, 5});
+  TBitmap stroke;
+  stroke.Assign(e.picture());
+  takeOver(Tool::Line, true);
+  EXPECT_EQ(e.pocetzaloh(), 1);
+  e.imgkresleniMouseMove(60, 70);
+  e.imgkresleniClick();
+  e.imgkresleniMouseUp(mbLeft, 60, 70);
+  EXPECT_EQ(e.pocetzaloh(), 2);
+  e.menuzpetClick();
+  EXPECT_TRUE(samePixels(e.picture(), stroke));
+  e.menuzpetClick();
+  EXPECT_TRUE(samePixels(e.picture(), *white()));
+  EXPECT_EQ(layout(e), "KTVScdPQzu");
+}
+
 // Opening empties the history; open and save wait for a gesture, a standing
 // selection or a paste to end.
 TEST_F(EditorTest, OpenEmptiesTheHistoryAndFileCommandsWaitForGestures) {

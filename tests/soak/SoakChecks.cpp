@@ -215,6 +215,7 @@ void Harness::checkPictures(const Event& e, const Effects& fx) {
     undone = std::move(shadow_.back());
     shadow_.pop_back();
   }
+  if (fx.snapshotDropped && !shadow_.empty()) shadow_.pop_back();
   if (fx.opened) shadow_.clear();
   const int count = w_->editor().pocetzaloh();
   for (std::size_t i = 0; i < fx.pushes.size(); ++i) {
@@ -262,7 +263,8 @@ void Harness::checkPictures(const Event& e, const Effects& fx) {
     dragBase_ = copyOf(*before_[static_cast<std::size_t>(fx.figureDragStep)]);
     dragBrush_ = w_->editor().canvas().Brush;
   }
-  if (fx.figureDrawn && e.kind == Kind::Release && dragBase_) {
+  const bool released = e.kind == Kind::Release || e.kind == Kind::LostRelease;
+  if (fx.figureDrawn && released && dragBase_) {
     auto want = copyOf(*dragBase_);
     TCanvas& c = want->Canvas();
     c.Brush = dragBrush_;

@@ -97,6 +97,7 @@ std::string format(const Event& e) {
       break;
     case Kind::About: out << "about " << aboutName(e.about); break;
     case Kind::Quit: out << "quit"; break;
+    case Kind::LostRelease: out << "lost-release " << (e.index == 0 ? "menu" : "about"); break;
   }
   return out.str();
 }
@@ -184,6 +185,13 @@ std::optional<Event> parse(const std::string& line) {
   }
   if (word == "quit") {
     e.kind = Kind::Quit;
+    return e;
+  }
+  if (word == "lost-release") {
+    std::string where;
+    if (!(in >> where) || (where != "menu" && where != "about")) return std::nullopt;
+    e.kind = Kind::LostRelease;
+    e.index = where == "menu" ? 0 : 1;
     return e;
   }
   return std::nullopt;

@@ -25,6 +25,10 @@ enum class Kind {
   Clipboard,    // another program changes the clipboard
   About,        // "O programu", the box closed again
   Quit,         // "Konec"
+  // The left button, held in a drag on the picture, let go where the
+  // picture cannot see it: index 0, into the "Soubor" menu opened by Alt+S
+  // (then Esc, Esc); 1, while the about box opened by Alt+N, O is up.
+  LostRelease,
 };
 
 enum class Mouse { Left, Right, Middle };

@@ -105,6 +105,12 @@ Event Generator::pointer(const Model& m) {
 // button, a key, a command from the menus or another program's clipboard.
 Event Generator::held(const Model& m) {
   Event e;
+  const bool leftAlone = m.held(Mouse::Left) && !m.held(Mouse::Right) && !m.held(Mouse::Middle);
+  if (leftAlone && m.grabbedByPicture() && chance(0.02)) {
+    e.kind = Kind::LostRelease;
+    e.index = uniform(0, 1);
+    return e;
+  }
   switch (pick({55, 25, 4, 12, 4, 10})) {
     case 0:
       e.kind = Kind::Move;

@@ -124,6 +124,9 @@ bool Harness::applicable(const Event& e) const {
     case Kind::DoubleClick: return !model_.anyHeld() && usablePoint(e.x, e.y);
     case Kind::Key:
     case Kind::Clipboard: return true;
+    case Kind::LostRelease:
+      return model_.held(Mouse::Left) && !model_.held(Mouse::Right) && !model_.held(Mouse::Middle) &&
+             model_.grabbedByPicture() && AboutBox;
     // The editor's commands come from the keyboard through the menus too,
     // also while a button is held; the others bring up a window.
     case Kind::Menu: return !model_.anyHeld() || (e.index >= 3 && e.index <= 13);
@@ -166,6 +169,7 @@ void Harness::apply(const Event& e) {
     case Kind::Clipboard: clipboard(e); break;
     case Kind::About: about(e, fx); break;
     case Kind::Quit: quit(fx); break;
+    case Kind::LostRelease: lostRelease(e, fx); break;
   }
   ++tally_.events;
   check(e, fx);
@@ -258,7 +262,7 @@ void Harness::command(const Event& e, Effects& fx) {
   QTest::mouseClick(window_, Qt::LeftButton, {}, windowPoint(at.x(), at.y()));
 }
 
-void Harness::key(int index, Effects& fx) {
+QWidget* Harness::keyTarget() {
   // The desktop gives the window the keyboard back when a dialog closes;
   // the offscreen platform does not always, so the harness does.
   if (QApplication::activeWindow() != w_.get()) {
@@ -270,6 +274,11 @@ void Harness::key(int index, Effects& fx) {
     const std::string where = focus ? focus->metaObject()->className() : "nothing";
     fail("focus", "the keyboard focus is on " + where + ", not on the track bar");
   }
+  return focus;
+}
+
+void Harness::key(int index, Effects& fx) {
+  QWidget* focus = keyTarget();
   model_.key(index, fx);
   QTest::keyClick(focus, kKeyStrokes[index].key, kKeyStrokes[index].modifiers);
 }
@@ -443,6 +452,50 @@ void Harness::about(const Event& e, Effects& fx) {
              });
   if (AboutBox && AboutBox->isVisible()) dialogProblem_ = "the about box stayed open";
   tally_.aboutBoxes += aboutBoxes_;
+}
+
+// The menu or the box is opened from the keyboard, as a person holding the
+// button in a drag would, and the button is let go while it is up.
+void Harness::lostRelease(const Event& e, Effects& fx) {
+  QWidget* focus = keyTarget();
+  const QPoint at = windowPoint(model_.pointerX(), model_.pointerY());
+  const bool underAboutBox = e.index == 1;
+  model_.lostRelease(underAboutBox, fx);
+  ++tally_.lostReleases[underAboutBox];
+  if (!underAboutBox) {
+    QTest::keyClick(focus, Qt::Key_S, Qt::AltModifier);
+    QWidget* menu = QApplication::activePopupWidget();
+    if (!menu) fail("lost release", "Alt+S opened no menu");
+    QTest::mouseRelease(window_, Qt::LeftButton, {}, at);  // the open menu takes it
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w_.get(), Qt::Key_Escape);
+    if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }))
+      fail("lost release", "the menu stayed open");
+    return;
+  }
+  whileModal(
+      [&] {
+        QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier);
+        QWidget* menu = QApplication::activePopupWidget();
+        if (!menu) {
+          dialogProblem_ = "Alt+N opened no menu";
+          return;
+        }
+        QTest::keyClick(menu, Qt::Key_O);
+      },
+      [](QWidget* m) { return m == AboutBox; },
+      [&](QWidget*) {
+        ++aboutBoxes_;
+        QTest::mouseRelease(window_, Qt::LeftButton, {}, at);  // the box keeps it from the window
+        AboutBox->OKButton->click();
+      });
+  if (AboutBox->isVisible()) dialogProblem_ = "the about box stayed open";
+  tally_.aboutBoxes += aboutBoxes_;
+  // The pointer over the window again, as the desktop reports it once the
+  // box has gone: the first sign that the button is up.
+  const QPointF p(at);
+  QEnterEvent enter(p, p, window_->mapToGlobal(p));
+  QCoreApplication::sendEvent(window_, &enter);
 }
 
 // "Konec" ends the event loop it runs in, at once and with 0.

@@ -43,6 +43,7 @@ struct Tally {
   long selectionsCancelled = 0, colours = 0, aboutBoxes = 0, quits = 0;
   long figures = 0;         // line, ellipse and rectangle drags checked at their release
   long dragsTakenOver = 0;  // ... ended by "vlož" instead
+  long lostReleases[2] = {};  // drags let go into a menu, under the about box
   // Commands that came in the middle of a gesture: by the gesture's mode
   // and the command (an index into kMenuItems).
   long interrupted[16][kMenuItemCount] = {};
@@ -82,6 +83,10 @@ class Harness {
   void fileCommand(const Event& e, Effects& fx);
   void clipboard(const Event& e);
   void about(const Event& e, Effects& fx);
+  void lostRelease(const Event& e, Effects& fx);
+  // The widget the keys go to, the window made active first where a
+  // dialog left it inactive.
+  QWidget* keyTarget();
   void quit(Effects& fx);
   FileOutcome openOutcome(const QString& path);
 

@@ -120,6 +120,14 @@ void Model::release(Mouse b, int x, int y, Effects& fx) {
   mouseUp(b, x, y, fx);
 }
 
+void Model::lostRelease(bool underAboutBox, Effects& fx) {
+  held_[idx(Mouse::Left)] = false;
+  grab_ = Grab::None;
+  clickArmed_ = false;
+  if (underAboutBox) menuItem(14, fx);
+  mouseUp(Mouse::Left, posledni.x, posledni.y, fx);
+}
+
 // --- Pointer gestures ---------------------------------------------------------
 
 // A left press starts a gesture unless one is in progress or a selection
@@ -129,6 +137,7 @@ void Model::mouseDown(Mouse b, int x, int y, int step, Effects& fx) {
   const bool tool = std::find(std::begin(kToolModes), std::end(kToolModes), rezim) != std::end(kToolModes);
   if (b == Mouse::Left && !tazeni && rezim != Mode::SelectionMade) {
     if (tool) push(step, fx);
+    pressSnapshot_ = tool;
     if (rezim == Mode::Line || rezim == Mode::Ellipse || rezim == Mode::Rectangle) fx.figureDragStep = step;
     pocatek = posledni = {x, y};
     tazeni = true;
@@ -202,6 +211,7 @@ void Model::undo(Effects& fx) {
       previewed_ = true;
     }
     --pocetzaloh;
+    pressSnapshot_ = false;
   }
   if (pocetzaloh == 0) {
     set(Cmd::menuzpet, false);
@@ -308,7 +318,18 @@ bool Model::readClipboard(Effects& fx) {
 
 void Model::vloz(Effects& fx) {
   if (rezim == Mode::Paste) return;
-  if (figureShown()) fx.figureEnded = true;
+  if (figureShown()) {
+    fx.figureEnded = true;
+    if (pressSnapshot_) {
+      pressSnapshot_ = false;
+      --pocetzaloh;
+      fx.snapshotDropped = true;
+      if (pocetzaloh == 0) {
+        set(Cmd::menuzpet, false);
+        set(Cmd::tlbzpet, false);
+      }
+    }
+  }
   uncheckTools();
   rezim = Mode::Paste;
   set(Cmd::menukresli, false);
@@ -409,6 +430,7 @@ bool Model::fileCommandSucceeds(Cmd command, bool cancel, const FileOutcome& out
 void Model::open(bool viaButton, bool cancel, const FileOutcome& outcome, Effects& fx) {
   if (!fileCommandSucceeds(viaButton ? Cmd::tlbotevri : Cmd::menuotevri, cancel, outcome, fx)) return;
   pocetzaloh = 0;
+  pressSnapshot_ = false;
   set(Cmd::menuzpet, false);
   set(Cmd::tlbzpet, false);
   pictureWidth = outcome.width;

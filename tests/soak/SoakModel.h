@@ -11,13 +11,17 @@
 // - "Vyber oblast" typed in the middle of another tool's drag is ignored;
 //   during a paste it takes the outline away and selects;
 // - "vlož" in the middle of a drag takes the drag's preview away and the
-//   gesture over;
+//   gesture over; a line, ellipse or rectangle drag, which has changed
+//   nothing, gives back the snapshot of its press unless an undo has taken
+//   it already;
 // - a tool command during a paste ends the paste as "Zruš výběr" does; in
 //   the middle of a drag it does nothing;
 // - an undo during a drag or a paste puts the figure back over the restored
 //   picture: the gesture goes on;
 // - a left release that places nothing during a paste (outside the
 //   picture, or ending a double click) is not a release: the paste goes on;
+// - a left release that goes elsewhere ends the drag at the first event that
+//   shows it, as the release at the drag's last point would; a paste goes on;
 // - a clipboard that cannot be read at "vlož" ends in the idle command layout;
 //   one that cannot be read at the placing click ends the gesture.
 #pragma once
@@ -72,6 +76,7 @@ struct Effects {
   // picture as it was before "vlož".
   std::vector<int> pushes;
   bool undone = false;
+  bool snapshotDropped = false;    // the newest snapshot taken back unused
   bool selectionEntered = false;   // "Vyber oblast" carried out
   bool leftPaste = false;          // ... from a paste whose outline it took away
   bool selectionLeft = false;      // a copy or a cancel left the selection
@@ -124,6 +129,10 @@ class Model {
   void move(int x, int y, Effects& fx);
   // Where the pointer is, without any event (at the start of a run).
   void placePointer(int x, int y) { px_ = x, py_ = y; }
+  // The left button of a drag on the picture let go where the picture does
+  // not see it: into an open menu, or while the about box keeps it from the
+  // window, which the pointer coming back over the window shows.
+  void lostRelease(bool underAboutBox, Effects& fx);
 
   // --- Commands, as the menu item, the button or the shortcut gives them ---
   // Each runs the handler only when the control is enabled.
@@ -195,6 +204,8 @@ class Model {
   Grab grab_ = Grab::None;
   bool clickArmed_ = false;
   bool previewed_ = false;  // since the gesture began
+  // The newest snapshot is the one the press of the gesture in progress pushed.
+  bool pressSnapshot_ = false;
 };
 
 }  // namespace soak

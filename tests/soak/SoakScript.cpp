@@ -122,6 +122,20 @@ std::vector<Event> scriptEvents() {
   s.key("Ctrl+V");
   s.drag(200, 200, 150, 150);
   s.key("Del");
+  // Drags let go into a menu and under the about box: a line, and a paste
+  // that goes on until its click.
+  s.menu("menuusecka");
+  for (int where : {0, 1}) {
+    s.pointer(Kind::Move, 100, 400);
+    s.pointer(Kind::Press, 100, 400);
+    s.pointer(Kind::Move, 160, 450);
+    s.add(makeEvent(Kind::LostRelease, where));
+  }
+  s.menu("menuvloz");
+  s.pointer(Kind::Move, 300, 400);
+  s.pointer(Kind::Press, 300, 400);
+  s.add(makeEvent(Kind::LostRelease, 0));
+  s.click(320, 420);
   // Open and save, and a file that does not open.
   s.file(Kind::Open, "small.bmp", false);
   s.menu("menuobdelnik");

@@ -134,7 +134,8 @@ void printTally(const Tally& t, const std::string& source) {
     std::cout << ' ' << static_cast<int>(mode) << ':' << t.byMode[static_cast<int>(mode)];
   std::cout << "; with a picture under 32 x 32: " << t.smallPicture << std::endl;
   std::cout << "soak: " << t.figures << " line, ellipse and rectangle drags checked, " << t.dragsTakenOver
-            << " taken over by a paste" << std::endl;
+            << " taken over by a paste; " << t.lostReleases[0] << " drags let go into a menu, "
+            << t.lostReleases[1] << " under the about box" << std::endl;
   std::cout << "soak: commands during a gesture, by its mode: Zpět, Vyber oblast, Kopíruj, vlož, Zruš výběr, a tool"
             << std::endl;
   for (Mode mode : {Mode::Line, Mode::Ellipse, Mode::Rectangle, Mode::Fill, Mode::Pencil, Mode::Eraser,

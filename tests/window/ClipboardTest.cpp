@@ -546,7 +546,8 @@ TEST_F(ClipboardTest, PasteKeyDuringAnotherToolsDragTakesItOver) {
   release(60, 40);
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_FALSE(w->editor().tazeni);
-  EXPECT_EQ(w->editor().pocetzaloh(), 2);
+  // The rectangle drag drew nothing: the paste's own snapshot is the one step.
+  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   EXPECT_TRUE(samePixels(picture(), *withImageAt(*white, clipImage(30, 20), 60, 40)));
 }
 

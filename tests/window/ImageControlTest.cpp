@@ -1,6 +1,8 @@
 // The drawing surface: the events it delivers and the picture it shows.
 
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
 #include <QTest>
 #include <QWindow>
 #include <stdexcept>
@@ -26,8 +28,20 @@ struct EventLog {
     };
     img->onMouseMove = [this](int x, int y) { moves << QStringLiteral("%1,%2").arg(x).arg(y); };
     img->onClick = [this] { events << QStringLiteral("click"); };
+    img->onLeftReleaseMissed = [this] { events << QStringLiteral("missed"); };
   }
 };
+
+// The left button let go where the program does not see it (another
+// program took the pointer): only the next pointer events show it up.
+void releaseUnseen() { QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, false); }
+
+// The pointer coming back over the window, as the platform reports it.
+void enterWindow(QWidget& window, QPoint at) {
+  const QPointF p(at);
+  QEnterEvent enter(p, p, window.mapToGlobal(p));
+  QCoreApplication::sendEvent(window.windowHandle(), &enter);
+}
 }  // namespace
 
 class ImageControlTest : public WindowTest {};
@@ -165,6 +179,89 @@ TEST_F(ImageControlTest, SurfaceDeliversMovesOutsideOnlyDuringADrag) {
   move(830, 540);  // under the status bar
   release(830, 540);
   EXPECT_EQ(log.moves, (QStringList{"-6,10", "5,-40", "830,540"}));
+}
+
+// A left release that goes elsewhere is reported at the first event that
+// shows the button up, after the move that waits for the frame and before
+// that event's own; while the button is held, leaving the window and coming
+// back ends nothing.
+TEST_F(ImageControlTest, ALeftReleaseThatWentElsewhereIsReportedAtTheFirstSignOfIt) {
+  EventLog log;
+  log.attach(w->imgkresleni);
+  w->imgkresleni->onMouseMove = [&](int x, int y) { log.events << QStringLiteral("move %1,%2").arg(x).arg(y); };
+  bool mayWait = false;
+  w->imgkresleni->moveMayWait = [&] { return mayWait; };
+  FrameClock* clock = FrameClock::of(w.get());
+  ASSERT_NE(clock, nullptr);
+  const QPoint corner = w->imgkresleni->mapTo(w.get(), QPoint(0, 0));
+  QMenu menu;
+  menu.addAction(QStringLiteral("položka"));
+  QDialog modal;
+  modal.setModal(true);
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    QStringList want;
+  };
+  const Case cases[] = {
+      {"a move, one waiting for the frame before it",
+       [&] {
+         mayWait = true;
+         clock->setInterval(3600 * 1000);  // a frame an hour long, begun now
+         clock->catchUp();
+         w->imgkresleni->repaint();
+         press(10, 10);
+         move(20, 20);
+         releaseUnseen();
+         move(30, 30);
+         clock->catchUp();
+         clock->setInterval(0);
+         mayWait = false;
+       },
+       {"down0 10,10", "move 20,20", "missed", "move 30,30"}},
+      {"the release itself, taken by an open menu",
+       [&] {
+         press(10, 10);
+         menu.popup(w->mapToGlobal(QPoint(10, 10)));
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+         release(10, 10);
+         menu.close();
+       },
+       {"down0 10,10", "missed"}},
+      {"the pointer coming back after a modal dialog kept the release away",
+       [&] {
+         press(10, 10);
+         modal.show();
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal));
+         release(10, 10);
+         modal.hide();
+         enterWindow(*w, corner + QPoint(10, 10));
+       },
+       {"down0 10,10", "missed"}},
+      {"a press",
+       [&] {
+         press(10, 10);
+         releaseUnseen();
+         press(40, 40);
+         release(40, 40);
+       },
+       {"down0 10,10", "missed", "move 40,40", "down0 40,40", "click", "up0 40,40"}},
+      {"the button held outside the window and back",
+       [&] {
+         press(10, 10);
+         move(-6, 10);
+         enterWindow(*w, corner + QPoint(20, 20));
+         move(20, 20);
+         release(20, 20);
+       },
+       {"down0 10,10", "move -6,10", "move 20,20", "click", "up0 20,20"}},
+  };
+  for (const Case& c : cases) {
+    move(10, 10);
+    log.events.clear();
+    c.act();
+    EXPECT_EQ(log.events.join(u'|').toStdString(), c.want.join(u'|').toStdString()) << c.name;
+  }
 }
 
 // A click handler that fails keeps the release from being delivered.

@@ -8,8 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTest>
 #include <functional>
@@ -17,6 +20,8 @@
 
 #include "ClipboardTestSupport.h"
 #include "WindowFixture.h"
+#include "frmabout.h"
+#include "ui/PictureDialog.h"
 
 namespace {
 constexpr TColor kRed = rgbColor(255, 0, 0);
@@ -190,13 +195,15 @@ class Interruptions : public WindowTest {
   struct Outcome {
     std::unique_ptr<TBitmap> picture;
     Mode rezim;
+    bool tazeni;
+    int steps;
   };
   Outcome run(const Steps& steps) {
     restart();
     startPicture();
     steps();
     if (w->editor().rezim == Mode::SelectionMade) key(Qt::Key_Delete);
-    return {copyOf(picture()), w->editor().rezim};
+    return {copyOf(picture()), w->editor().rezim, w->editor().tazeni, w->editor().pocetzaloh()};
   }
 };
 
@@ -314,4 +321,121 @@ TEST_F(Interruptions, AReleaseThatPlacesNothingLeavesThePasteGoingOn) {
     EXPECT_TRUE(samePixels(picture(), *before));
     EXPECT_TRUE(showsPicture(*w));
   }
+}
+
+// The left release of a gesture that goes elsewhere: to a menu opened from
+// the keyboard, or nowhere while the about box (Alt+N, O) is up. The first
+// event that shows the button up ends the gesture as the release at its
+// last point would have: the same picture, mode and undo steps, and the
+// pointer moving on draws nothing. A paste goes on, its outline following
+// the pointer; only a click places it.
+TEST_F(Interruptions, AGestureWhoseReleaseWentElsewhereEndsAtItsLastPoint) {
+  enum class Lost { ToAMenu, UnderTheAboutBoxThenAMove, UnderTheAboutBoxThenAnEnter };
+  const char* const lostNames[] = {"to a menu", "under the about box, then a move",
+                                   "under the about box, then the window regains the pointer"};
+  const QPoint kD(250, 300);
+  TAboutBox box;
+  AboutBox = &box;
+  // A desktop gives the window the keyboard back when a menu or a dialog
+  // closes; the offscreen platform leaves that to us.
+  const auto keysBack = [&] {
+    QApplication::processEvents();  // the closing menu's own activations first
+    QApplication::setActiveWindow(w.get());
+    return QTest::qWaitForWindowActive(w.get());
+  };
+  const auto loseRelease = [&](Lost how) {
+    if (how == Lost::ToAMenu) {
+      // The "Kresli" menu where it is enabled; in selection or paste mode the "Soubor" menu.
+      key(w->menukresli->menuAction()->isEnabled() ? Qt::Key_K : Qt::Key_S, Qt::AltModifier);
+      ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+      release(kB.x(), kB.y());  // the open menu takes it
+      key(Qt::Key_Escape);
+      key(Qt::Key_Escape);
+      ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+      return;
+    }
+    bool shown = false;
+    QTimer::singleShot(0, &box, [&] {
+      shown = box.isVisible();
+      release(kB.x(), kB.y());  // the box keeps it from the window
+      box.OKButton->click();
+    });
+    key(Qt::Key_N, Qt::AltModifier);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_O);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(keysBack());
+    if (how == Lost::UnderTheAboutBoxThenAnEnter) {
+      // As the platform reports the pointer coming back over the window.
+      const QPointF at(w->imgkresleni->mapTo(w.get(), kC));
+      QEnterEvent enter(at, at, w->mapToGlobal(at));
+      QCoreApplication::sendEvent(w->windowHandle(), &enter);
+    } else {
+      move(kC.x(), kC.y());
+    }
+  };
+  // "Otevřít" acts once the gesture is over, a dialog cancelled.
+  int fileDialogs = 0;
+  TPictureDialog::setExecuteHook([&](QFileDialog& d) {
+    ++fileDialogs;
+    d.reject();
+  });
+  const auto openByKeys = [&] {
+    key(Qt::Key_S, Qt::AltModifier);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_O);
+    ASSERT_TRUE(keysBack());
+  };
+  const auto start = run([] {});
+  const Gesture gestures[] = {Gesture::Line, Gesture::Ellipse, Gesture::Rectangle,
+                              Gesture::Pencil, Gesture::Eraser, Gesture::Fill,
+                              Gesture::Idle, Gesture::Selection, Gesture::Paste};
+  for (Gesture g : gestures) {
+    for (Lost how : {Lost::ToAMenu, Lost::UnderTheAboutBoxThenAMove, Lost::UnderTheAboutBoxThenAnEnter}) {
+      SCOPED_TRACE(std::string("a ") + name(g) + " whose release went " + lostNames[static_cast<int>(how)]);
+      int wantDialogs = 0;
+      const auto want = run([&] {
+        // The paste's press is no gesture of its own: its outline just moves on.
+        if (isDrag(g)) {
+          begin(g);
+          release(kB.x(), kB.y());
+        } else {
+          chooseTool(g);
+          move(kA.x(), kA.y());
+          move(kB.x(), kB.y());
+        }
+        move(kC.x(), kC.y());
+        move(kD.x(), kD.y());
+        fileDialogs = 0;
+        openByKeys();
+        wantDialogs = fileDialogs;
+      });
+      const auto got = run([&] {
+        chooseTool(g);
+        if (!isDrag(g)) move(kA.x(), kA.y());
+        press(kA.x(), kA.y());
+        move(kB.x(), kB.y());
+        loseRelease(how);
+        EXPECT_EQ(w->editor().tazeni, g == Gesture::Paste);
+        move(kC.x(), kC.y());
+        move(kD.x(), kD.y());
+        fileDialogs = 0;
+        openByKeys();
+        EXPECT_EQ(fileDialogs, wantDialogs);
+      });
+      EXPECT_TRUE(samePixels(*got.picture, *want.picture));
+      EXPECT_EQ(got.rezim, want.rezim);
+      EXPECT_EQ(got.tazeni, want.tazeni);
+      EXPECT_EQ(got.steps, want.steps);
+      EXPECT_TRUE(showsPicture(*w));
+      EXPECT_TRUE(noErrorBox());
+      if (g == Gesture::Paste) {
+        // The outline went with the pointer: a cancel takes it away whole.
+        key(Qt::Key_Delete);
+        EXPECT_TRUE(samePixels(picture(), *start.picture));
+      }
+    }
+  }
+  TPictureDialog::setExecuteHook({});
+  AboutBox = nullptr;
 }

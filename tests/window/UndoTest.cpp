@@ -2,10 +2,13 @@
 // it keeps, the 999-step limit, and what a snapshot costs.
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSlider>
 #include <QToolButton>
 
+#include "ClipboardTestSupport.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -166,6 +169,55 @@ TEST_F(Undo, UndoDuringADragGoesOnOverTheRestoredPicture) {
   expected->Canvas().MoveTo(100, 100);
   expected->Canvas().LineTo(200, 250);
   EXPECT_TRUE(samePixels(picture(), *expected));
+}
+
+// Shift+Ins in the middle of a drag, the picture placed by the release: the
+// drag keeps its own undo step only where it drew for real (pencil, eraser,
+// fill); otherwise the paste's snapshot is the one step, and undoing it
+// leaves nothing to undo.
+TEST_F(Undo, APasteThatTakesADragOverAddsOnlyTheStepsThatUndoSomething) {
+  struct Case {
+    const char* name;
+    QToolButton* Tfrmpikolor::*tool;  // none: no tool chosen
+    bool drawsForReal;
+  };
+  const Case cases[] = {{"pencil", &Tfrmpikolor::tlbtuzka, true},      {"eraser", &Tfrmpikolor::tlbguma, true},
+                        {"fill", &Tfrmpikolor::tlbvypln, true},        {"line", &Tfrmpikolor::tlbusecka, false},
+                        {"ellipse", &Tfrmpikolor::tlbelipsa, false},   {"rectangle", &Tfrmpikolor::tlbobdelnik, false},
+                        {"no tool", nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    QGuiApplication::clipboard()->setImage(clipImage(30, 20));
+    // A box around the drag's end, so that a fill drag fills two areas.
+    picture().Canvas().Rectangle(180, 130, 220, 170);
+    w->imgkresleni->changed();
+    const auto start = copyOf(picture());
+    w->editor().barvapera = kRed;
+    w->editor().barvapozadi = rgbColor(0, 0, 255);  // so that the eraser's strokes show
+    if (c.tool) (w.get()->*c.tool)->click();
+    press(100, 100);
+    move(200, 150);
+    std::unique_ptr<TBitmap> drawn = copyOf(picture());
+    if (!c.drawsForReal) drawn = copyOf(*start);  // the preview is no part of it
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    move(300, 200);
+    release(300, 200);
+    ASSERT_EQ(w->editor().rezim, Mode::Idle);
+    ASSERT_FALSE(samePixels(picture(), *drawn));  // the picture is placed
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(samePixels(picture(), *drawn));
+    if (c.drawsForReal) {
+      EXPECT_FALSE(samePixels(picture(), *start));
+      EXPECT_TRUE(w->menuzpet->isEnabled());
+      key(Qt::Key_Z, Qt::ControlModifier);
+    }
+    EXPECT_TRUE(samePixels(picture(), *start));
+    EXPECT_EQ(w->editor().pocetzaloh(), 0);
+    EXPECT_FALSE(w->menuzpet->isEnabled());
+    EXPECT_FALSE(w->tlbzpet->isEnabled());
+  }
 }
 
 // A snapshot shares the picture's tiles: the push copies nothing, and a small
