@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <new>
 
 #include "picture/BmpReader.h"
 #include "picture/BmpWriter.h"
@@ -179,7 +180,8 @@ std::string pictureFileExtension(const std::string& path) {
   return path.substr(dot + 1);
 }
 
-std::unique_ptr<TBitmap> loadPictureFile(const std::string& path) {
+namespace {
+std::unique_ptr<TBitmap> readPictureFile(const std::string& path) {
   const std::string ext = pictureFileExtension(path);
   const std::string kind = lower(ext);
   if (kind != "bmp" && kind != "ico" && kind != "emf" && kind != "wmf") {
@@ -201,6 +203,19 @@ std::unique_ptr<TBitmap> loadPictureFile(const std::string& path) {
     throw EGraphicsError(kMetafileMessage);
   }
   return bitmap;
+}
+}  // namespace
+
+std::unique_ptr<TBitmap> loadPictureFile(const std::string& path) {
+  try {
+    return readPictureFile(path);
+  } catch (const EOutOfResources&) {
+    // The readers refuse a size past the bitmap's limits before they take
+    // any memory; the bitmap's tiles may also fail to come while it is read.
+    throw EGraphicsError(cannotMakeBitmapMessage());
+  } catch (const std::bad_alloc&) {
+    throw EGraphicsError(cannotMakeBitmapMessage());
+  }
 }
 
 void savePictureFile(const TBitmap& bitmap, const std::string& path) {

@@ -18,7 +18,9 @@ std::string pictureFileExtension(const std::string& path);
 // wmf: refused. Throws EGraphicsError with the message the error box shows:
 // "Unknown picture file extension (.EXT)", "Cannot open file PATH" (PATH made
 // absolute), "Stream read error", "Bitmap image is not valid", "Icon image is
-// not valid", "Metafile is not valid", kMetafileMessage, or EOutOfResources.
+// not valid", "Metafile is not valid", kMetafileMessage, or
+// cannotMakeBitmapMessage() for a bitmap that cannot be made (a size past its
+// limits, memory that runs out).
 std::unique_ptr<TBitmap> loadPictureFile(const std::string& path);
 
 // Writes the bitmap as a BMP file named `path`, whatever its extension, by

@@ -113,7 +113,7 @@ TEST(PictureLoad, FailuresGiveTheirMessageAndLeaveThePictureUntouched) {
       {dir / "folder.bmp", cannotOpenFileMessage(dir / "folder.bmp")},
       {dir / "text.bmp", kBitmapNotValid},
       {dir / "cut.bmp", kStreamReadError},
-      {dir / "big.bmp", kOutOfResources},
+      {dir / "big.bmp", cannotMakeBitmapMessage()},
       {dir / "text.ico", kIconNotValid},
       {dir / "a.emf", metafile},
       {dir / "b.wmf", metafile},
@@ -129,6 +129,33 @@ TEST(PictureLoad, FailuresGiveTheirMessageAndLeaveThePictureUntouched) {
     EXPECT_EQ(loadError(picture, path), message) << path;
     EXPECT_EQ(&picture.Bitmap(), before) << path;
     EXPECT_EQ(pixelValues(picture.Bitmap()), pixels) << path;
+  }
+}
+
+// A header that claims more than a bitmap can hold is refused with the
+// platform's error for memory before any of the bitmap's storage is made.
+TEST(PictureLoad, BitmapPastTheLimitsIsRefusedAtOnceWithThePlatformsMemoryError) {
+  TempDir dir;
+  const struct {
+    std::uint32_t header;
+    std::int32_t width, height;
+    int bpp;
+  } huge[] = {{40, 1, INT32_MIN, 24}, {40, INT32_MAX, 1, 24}, {40, 46341, 46341, 8}, {12, 65535, 65535, 24}};
+  for (const auto& h : huge) {
+    BmpSpec s;
+    s.headerSize = h.header;
+    s.width = h.width;
+    s.height = h.height;
+    s.bpp = h.bpp;
+    if (h.bpp == 8) s.table = {0xFFFFFF};
+    s.pixels = Bytes(64, 0);
+    writeFileBytes(dir / "huge.bmp", makeBmp(s));
+    TPicture picture;
+    const std::size_t before = TBitmap::TileBytesAllocated();
+    EXPECT_EQ(loadError(picture, dir / "huge.bmp"),
+              "Win32 Error.  Code: 8.\nNot enough storage is available to process this command")
+        << h.width << " x " << h.height;
+    EXPECT_EQ(TBitmap::TileBytesAllocated(), before);
   }
 }
 
