@@ -600,6 +600,33 @@ TEST_F(OpenSave, CancellingChangesNothingNotEvenTheRememberedName) {
   EXPECT_EQ(w->dlgotevri->FilterIndex(), 2);
 }
 
+// What Qt's dialog keeps of itself, its view among them, lasts from one use
+// to the next, from either dialog to the other.
+TEST_F(OpenSave, QtsDialogStateLastsFromOneUseToTheNext) {
+  // Detail is where every dialog starts.
+  answer([](QFileDialog& d) {
+    ASSERT_EQ(d.viewMode(), QFileDialog::Detail);
+    d.setViewMode(QFileDialog::List);
+    d.reject();
+  });
+  w->menuotevri->trigger();
+  for (QAction* command : {w->menuuloz, w->menuotevri}) {
+    QFileDialog::ViewMode seen = QFileDialog::Detail;
+    answer([&](QFileDialog& d) {
+      seen = d.viewMode();
+      d.reject();
+    });
+    command->trigger();
+    EXPECT_EQ(seen, QFileDialog::List) << command->text().toStdString();
+  }
+  // The tests after this one find the dialog as it starts.
+  answer([](QFileDialog& d) {
+    d.setViewMode(QFileDialog::Detail);
+    d.reject();
+  });
+  w->menuotevri->trigger();
+}
+
 // The dialog opens no larger than the screen; size, type and date are shown
 // whole at that size, and the names have the rest of the list's width.
 TEST_F(OpenSave, ListColumnsFitTheirContentsAtTheOpeningSize) {
