@@ -227,7 +227,7 @@ TEST(PictureLoad, CannotOpenNamesTheFullPathOfARelativeName) {
 }
 
 TEST(PictureLoad, UnreadableFileCannotBeOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+  const WithoutSuperuserAccess asUser;
   TempDir dir;
   writeFileBytes(dir / "secret.bmp", readFileBytes(kSuite / "g/pal8.bmp"));
   fs::permissions(dir / "secret.bmp", fs::perms::none);
@@ -346,8 +346,8 @@ TEST(PictureSave, CannotCreateTouchesNothing) {
 }
 
 TEST(PictureSave, FolderWithoutAccessCannotTakeANewFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into every folder";
-  TempDir dir;
+  TempDir dir;  // removed once the privilege is back
+  const WithoutSuperuserAccess asUser;
   fs::create_directory(dir / "locked");
   fs::permissions(dir / "locked", fs::perms(0555));
   TPicture picture;
@@ -360,6 +360,7 @@ TEST(PictureSave, FolderWithoutAccessCannotTakeANewFile) {
   fs::permissions(dir / "locked", fs::perms(0555));
   EXPECT_EQ(saveError(picture, dir / "locked/old.bmp"), "");
   EXPECT_EQ(readFileBytes(dir.path / "locked/old.bmp"), encodeBmp(picture.Bitmap()));
+  fs::permissions(dir / "locked", fs::perms(0755));  // so that it can go
 }
 
 TEST(PictureSave, FullDiskIsAStreamWriteError) {
