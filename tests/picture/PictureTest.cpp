@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AddressSpace.h"
 #include "CanvasScript.h"
 #include "PictureFiles.h"
 #include "graphics/TCanvas.h"
@@ -214,6 +215,32 @@ TEST(PictureLoad, BitmapPastTheLimitsIsRefusedAtOnceWithThePlatformsMemoryError)
         << h.width << " x " << h.height;
     EXPECT_EQ(TBitmap::TileBytesAllocated(), before);
   }
+}
+
+// Memory that runs out while the pixels are read is the platform's error
+// for memory as well. Run in a child process, with the address space limited
+// to a little above what it takes; its exit code tells which check failed.
+TEST(PictureLoad, MemoryThatRunsOutWhileReadingIsThePlatformsMemoryError) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "an address-space limit means nothing to a program with a sanitizer's shadow memory";
+#endif
+  TempDir dir;
+  BmpSpec s;
+  s.width = 3000;
+  s.height = 3000;
+  s.pixels = Bytes(std::size_t{3000} * 3000 * 3, 0x5A);  // every tile written
+  writeFileBytes(dir / "large.bmp", makeBmp(s));
+  s.pixels = {};
+  const std::string path = dir / "large.bmp";
+  const auto openWithoutMemory = [&path]() -> int {
+    rlimit tight{};
+    getrlimit(RLIMIT_AS, &tight);
+    tight.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + 8 * 1024 * 1024);
+    if (setrlimit(RLIMIT_AS, &tight) != 0) return 10;
+    TPicture picture;
+    return loadError(picture, path) == cannotMakeBitmapMessage() ? 0 : 11;
+  };
+  EXPECT_EXIT(_exit(openWithoutMemory()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PictureLoad, CannotOpenNamesTheFullPathOfARelativeName) {
