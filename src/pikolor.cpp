@@ -2,21 +2,30 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <csignal>
 
 #include "frmabout.h"
 #include "pikolorunit1.h"
 #include "ui/QtPlatform.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  keepQtSettingsPrivate();
-  installQtTranslation(QLocale());  // the user's locale
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) activateWindowsTheKeysComeTo();
-  new Tfrmpikolor();
-  AboutBox = new TAboutBox();  // hidden until "O programu"
-  frmpikolor->show();
-  const int result = QApplication::exec();
-  delete AboutBox;
-  delete frmpikolor;
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    keepQtSettingsPrivate();
+    endLikeKonecOnSignals();
+    installQtTranslation(QLocale());  // the user's locale
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) activateWindowsTheKeysComeTo();
+    new Tfrmpikolor();
+    AboutBox = new TAboutBox();  // hidden until "O programu"
+    frmpikolor->show();
+    result = QApplication::exec();
+    delete AboutBox;
+    delete frmpikolor;
+  }
+  if (const int signal = signalThatEndedTheProgram()) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
   return result;
 }

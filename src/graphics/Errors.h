@@ -7,12 +7,25 @@
 
 #include <string>
 
-// A bitmap too large for the memory (EOutOfResources), and a depth no
-// bitmap has.
+// The platform's error with its number and text, as the system reports a
+// call that failed.
+inline std::string win32ErrorMessage(int code, const std::string& text) {
+  return "Win32 Error.  Code: " + std::to_string(code) + ".\n" + text;
+}
+// The number and text the platform gives for memory that runs out.
+inline constexpr int kNotEnoughStorageCode = 8;
+inline constexpr char kNotEnoughStorage[] = "Not enough storage is available to process this command";
+
+// A bitmap too large for the memory (EOutOfResources; an open says it with
+// cannotMakeBitmapMessage() below), and a depth no bitmap has.
 inline constexpr char kOutOfResources[] = "Out of system resources";
 inline constexpr char kInvalidPixelFormat[] = "Invalid pixel format";
 
 // Reading a picture file.
+// The bitmap an opened file needs cannot be made: a size past the bitmap's
+// limits, or memory that runs out while it is read. Every reader of the open
+// command gives this text for it.
+inline std::string cannotMakeBitmapMessage() { return win32ErrorMessage(kNotEnoughStorageCode, kNotEnoughStorage); }
 inline constexpr char kStreamReadError[] = "Stream read error";
 inline constexpr char kBitmapNotValid[] = "Bitmap image is not valid";
 inline constexpr char kIconNotValid[] = "Icon image is not valid";

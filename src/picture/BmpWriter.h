@@ -2,15 +2,12 @@
 // pixel format.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-class TBitmap;
+#include "picture/ByteSink.h"
 
-// Receives the file's bytes in order; throws to abort the write.
-using ByteSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+class TBitmap;
 
 // The file header, the 40-byte info header (or the 12-byte OS/2 header with
 // 3-byte colour entries for a bitmap that remembers that form), the masks of

@@ -18,18 +18,17 @@ std::string pictureFileExtension(const std::string& path);
 // wmf: refused. Throws EGraphicsError with the message the error box shows:
 // "Unknown picture file extension (.EXT)", "Cannot open file PATH" (PATH made
 // absolute), "Stream read error", "Bitmap image is not valid", "Icon image is
-// not valid", "Metafile is not valid", kMetafileMessage, or EOutOfResources.
+// not valid", "Metafile is not valid", kMetafileMessage, or
+// cannotMakeBitmapMessage() for a bitmap that cannot be made (a size past its
+// limits, memory that runs out).
 std::unique_ptr<TBitmap> loadPictureFile(const std::string& path);
 
 // Writes the bitmap as a BMP file named `path`, whatever its extension, by
 // the saving rules: the file is created or replaced; nothing is written for a
-// 0 × 0 bitmap (the file is left empty). A regular file is written to a
-// temporary file in the same folder that takes its place only when every
-// byte has been written and flushed, with the replaced file's permissions,
-// so a failed save leaves the previous file as it was; a symbolic link is
-// followed and the file it names replaced. Throws EGraphicsError "Cannot
-// create file PATH" (a missing folder, a folder or a read-only file in the
-// way, no access; nothing touched) or "Stream write error" (a full disk).
+// 0 × 0 bitmap (the file is left empty). How the file is written so that a
+// failed save leaves the previous file as it was, and the errors, are
+// saveFile's (picture/FileSave.h): "Cannot create file PATH" or "Stream
+// write error".
 void savePictureFile(const TBitmap& bitmap, const std::string& path);
 
 class TPicture {

@@ -1,5 +1,6 @@
 #include "ui/PictureDialog.h"
 
+#include <QByteArray>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -218,6 +219,15 @@ void fitColumnsToEveryFolder(QFileDialog& dialog) {
   fitSoon();
 }
 
+// What Qt's dialog would keep in the user's settings from one use to the
+// next (the view, the columns, the side bar, the folders visited), which Qt
+// does not reach (keepQtSettingsPrivate): kept for the run instead, shared
+// by both dialogs as Qt shares it.
+QByteArray& qtDialogState() {
+  static QByteArray state;
+  return state;
+}
+
 // The tests' hook answers the dialog once it is up; one it leaves open is
 // cancelled.
 void answerByHook(QFileDialog& dialog) {
@@ -236,6 +246,8 @@ bool TPictureDialog::Execute() {
   QFileDialog dialog(owner_);
   dialog.setIconProvider(&icons);
   setUpModes(dialog, save_, defaultExt_);
+  // Before the name, whose folder the dialog then shows.
+  if (!qtDialogState().isEmpty()) dialog.restoreState(qtDialogState());
   QComboBox* types = showFilters(dialog, filterIndex_);
   QLineEdit* name = showName(dialog, fileName_);
   PreviewPane* pane = addPreviewPane(dialog);
@@ -244,7 +256,9 @@ bool TPictureDialog::Execute() {
   fitColumnsToEveryFolder(dialog);
   if (executeHook()) answerByHook(dialog);
 
-  if (dialog.exec() != QDialog::Accepted) return false;
+  const int answer = dialog.exec();
+  qtDialogState() = dialog.saveState();
+  if (answer != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty()) return false;
   fileName_ = chosen.first();

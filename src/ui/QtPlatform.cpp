@@ -5,9 +5,14 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
-#include <QTemporaryDir>
+#include <QSocketNotifier>
 #include <QTranslator>
 #include <QWidget>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 QTranslator* installQtTranslation(const QLocale& locale) {
   auto* translator = new QTranslator(QCoreApplication::instance());
@@ -23,12 +28,52 @@ QTranslator* installQtTranslation(const QLocale& locale) {
 }
 
 void keepQtSettingsPrivate() {
-  static QTemporaryDir folder;
-  if (!folder.isValid()) return;
+  // No folder can be made below a device, not even by the superuser.
   for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-    QSettings::setPath(format, QSettings::UserScope, folder.path());
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
   }
 }
+
+namespace {
+// The signals' way into the message loop: the handler may do little more
+// than write to a pipe, whose other end the loop watches.
+int signalPipe[2] = {-1, -1};
+int endingSignal = 0;
+
+void onEndingSignal(int signal) {
+  const int saved = errno;
+  const auto byte = static_cast<unsigned char>(signal);
+  if (::write(signalPipe[1], &byte, 1) != 1) {
+    // The pipe is full: a signal before this one has not been read yet.
+  }
+  errno = saved;
+}
+}  // namespace
+
+void endLikeKonecOnSignals() {
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+    unsigned char byte = 0;
+    while (::read(signalPipe[0], &byte, 1) == 1) {
+      if (endingSignal == 0) endingSignal = byte;
+    }
+    // What "Konec" does; it also ends a dialog's loop that runs meanwhile.
+    QCoreApplication::exit(0);
+  });
+  struct sigaction action {};
+  action.sa_handler = onEndingSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction was {};
+    // A signal ignored from the start (nohup) stays ignored.
+    if (::sigaction(signal, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+int signalThatEndedTheProgram() { return endingSignal; }
 
 namespace {
 class KeyActivation final : public QObject {

@@ -1,6 +1,6 @@
 // What the program sets up in Qt before its first window: for the dialogs
-// Qt brings, their language and where they keep their state; on Wayland,
-// the window activation that Qt can lose.
+// Qt brings, their language and where they keep their state; the signals
+// that end the program; on Wayland, the window activation that Qt can lose.
 #pragma once
 
 class QLocale;
@@ -15,10 +15,23 @@ QTranslator* installQtTranslation(const QLocale& locale);
 
 // Qt's file and colour dialogs keep their folders, history, column widths
 // and custom colours in the user's settings and read them at the next
-// start. The program keeps nothing from one run to the next, so from this
-// call on they keep them in a folder of the program's own, removed when it
-// ends.
+// start. The program keeps nothing from one run to the next and leaves
+// nothing behind, however it ends (even killed outright), so from this call
+// on Qt finds no settings of the user's and can write none anywhere: a
+// dialog's state lasts from one use to the next only where the program keeps
+// it (TPictureDialog, TColorDialog).
 void keepQtSettingsPrivate();
+
+// From this call on, SIGTERM (a kill), SIGINT (Ctrl+C in the terminal) and
+// SIGHUP (the end of the session) end the program as "Konec" does: the
+// message loop ends, and with it any dialog's that runs meanwhile, so that
+// the program goes out the ordinary way, releasing what it holds (Qt hands
+// the clipboard's content to the desktop's clipboard manager). A signal
+// ignored from the start stays ignored. The application must exist.
+void endLikeKonecOnSignals();
+// The signal that ended the program that way, or 0. The program then dies
+// of it once it has released everything, so that whoever sent it sees so.
+int signalThatEndedTheProgram();
 
 class QObject;
 

@@ -1,11 +1,17 @@
-// A Qt plug-in for the test of the packaged program, which has no command
+// A Qt plug-in for the tests of the program itself, which has no command
 // line to be driven by: loaded through QT_QPA_GENERIC_PLUGINS=pikolorquit, it
 // waits until the program's main window is shown, reports it on standard
 // output, and chooses "Konec" the way the menu does. The program must then
 // end by itself; the test gives up on it after a while.
+//
+// Loaded as pikolorquit:stay, it chooses "Otevřít" instead, cancels the
+// dialog, chooses it again and reports "ready" while the second dialog is
+// shown, for the test to end the program from outside; it reports "about to
+// quit" if the program then ends its message loop.
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QGenericPlugin>
 #include <QMainWindow>
 #include <QTimer>
@@ -22,11 +28,37 @@ QMainWindow* shownMainWindow() {
   return nullptr;
 }
 
-QAction* konec(QMainWindow* window) {
+QAction* menuItem(QMainWindow* window, const QString& text) {
   for (QAction* a : window->findChildren<QAction*>()) {
-    if (QString(a->text()).remove(QLatin1Char('&')) == QStringLiteral("Konec")) return a;
+    if (QString(a->text()).remove(QLatin1Char('&')) == text) return a;
   }
   return nullptr;
+}
+
+void say(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
+
+// Chooses "Otevřít" twice, cancelling the first dialog; says "ready" while
+// the second one is up.
+void openTheDialogTwice(QAction* otevrit) {
+  auto* watch = new QTimer(QCoreApplication::instance());
+  watch->setInterval(50);
+  QObject::connect(watch, &QTimer::timeout, watch, [watch, otevrit, shown = 0]() mutable {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    if (++shown == 1) {
+      dialog->reject();
+      QTimer::singleShot(0, otevrit, &QAction::trigger);
+      return;
+    }
+    watch->stop();
+    say("ready");
+  });
+  watch->start();
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { say("about to quit"); });
+  QTimer::singleShot(0, otevrit, &QAction::trigger);
 }
 
 }  // namespace
@@ -36,24 +68,31 @@ class QuitOnKonec : public QGenericPlugin {
   Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "quit-on-konec.json")
 
  public:
-  QObject* create(const QString&, const QString&) override {
+  QObject* create(const QString&, const QString& specification) override {
+    const bool stay = specification == QStringLiteral("stay");
     auto* timer = new QTimer;
     timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, stay] {
       QMainWindow* window = shownMainWindow();
       if (!window) return;
       timer->stop();
       const QSize client = window->centralWidget() ? window->centralWidget()->size() : QSize();
       std::printf("shown: %s, client area %dx%d, icon %s\n", qPrintable(window->windowTitle()), client.width(),
                   client.height(), window->windowIcon().isNull() ? "missing" : "present");
-      QAction* item = konec(window);
-      if (!item) {
-        std::printf("no \"Konec\" item\n");
-        std::fflush(stdout);
+      if (stay) {
+        if (QAction* otevrit = menuItem(window, QStringLiteral("Otevřít"))) {
+          openTheDialogTwice(otevrit);
+        } else {
+          say("no \"Otevřít\" item");
+        }
         return;
       }
-      std::printf("choosing \"Konec\"\n");
-      std::fflush(stdout);
+      QAction* item = menuItem(window, QStringLiteral("Konec"));
+      if (!item) {
+        say("no \"Konec\" item");
+        return;
+      }
+      say("choosing \"Konec\"");
       item->trigger();
     });
     timer->start();

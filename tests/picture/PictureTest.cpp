@@ -2,11 +2,14 @@
 // untouched picture on failure) and the saving rules (BMP whatever the name,
 // replacing files safely, the failure messages).
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AddressSpace.h"
 #include "CanvasScript.h"
 #include "PictureFiles.h"
 #include "graphics/TCanvas.h"
@@ -77,6 +80,61 @@ std::vector<std::string> folderEntries(const fs::path& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// Saves under a file size limit, which makes the write fail part-way as a
+// full disk would: with the limit's signal ignored, the write is refused;
+// with its default action, the program is killed in the middle of it.
+std::string saveWithSizeLimit(const TPicture& picture, const std::string& path, bool killed = false) {
+  struct rlimit was {};
+  getrlimit(RLIMIT_FSIZE, &was);
+  const auto oldHandler = signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+  struct rlimit small = was;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const std::string error = saveError(picture, path);
+  setrlimit(RLIMIT_FSIZE, &was);
+  signal(SIGXFSZ, oldHandler);
+  return error;
+}
+
+// The superuser may write into any folder and read any file. While this
+// lives, this thread is refused as everybody else is (a process without the
+// privilege keeps running as it is).
+class WithoutSuperuserAccess {
+ public:
+  WithoutSuperuserAccess() {
+    if (syscall(SYS_capget, &header_, was_) != 0) return;
+    __user_cap_data_struct now[2] = {was_[0], was_[1]};
+    now[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    dropped_ = syscall(SYS_capset, &header_, now) == 0;
+  }
+  ~WithoutSuperuserAccess() {
+    if (dropped_) syscall(SYS_capset, &header_, was_);
+  }
+  WithoutSuperuserAccess(const WithoutSuperuserAccess&) = delete;
+  WithoutSuperuserAccess& operator=(const WithoutSuperuserAccess&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct was_[2] = {};
+  bool dropped_ = false;
+};
+
+// A folder that takes no new files, around a file that may be written.
+struct LockedFolder {
+  TempDir dir;
+  std::string file = dir / "locked/old.bmp";
+  explicit LockedFolder(const Bytes& content) {
+    fs::create_directory(dir.path / "locked");
+    writeFileBytes(file, content);
+    fs::permissions(dir.path / "locked", fs::perms(0555));
+  }
+  // Opened again first, so that the folder can go.
+  ~LockedFolder() { fs::permissions(dir.path / "locked", fs::perms(0755)); }
+  LockedFolder(const LockedFolder&) = delete;
+  LockedFolder& operator=(const LockedFolder&) = delete;
+  std::vector<std::string> entries() const { return folderEntries(dir.path / "locked"); }
+};
 }  // namespace
 
 TEST(PictureFileName, ExtensionIsTheTextAfterTheLastDotOfTheName) {
@@ -113,7 +171,7 @@ TEST(PictureLoad, FailuresGiveTheirMessageAndLeaveThePictureUntouched) {
       {dir / "folder.bmp", cannotOpenFileMessage(dir / "folder.bmp")},
       {dir / "text.bmp", kBitmapNotValid},
       {dir / "cut.bmp", kStreamReadError},
-      {dir / "big.bmp", kOutOfResources},
+      {dir / "big.bmp", cannotMakeBitmapMessage()},
       {dir / "text.ico", kIconNotValid},
       {dir / "a.emf", metafile},
       {dir / "b.wmf", metafile},
@@ -132,6 +190,59 @@ TEST(PictureLoad, FailuresGiveTheirMessageAndLeaveThePictureUntouched) {
   }
 }
 
+// A header that claims more than a bitmap can hold is refused with the
+// platform's error for memory before any of the bitmap's storage is made.
+TEST(PictureLoad, BitmapPastTheLimitsIsRefusedAtOnceWithThePlatformsMemoryError) {
+  TempDir dir;
+  const struct {
+    std::uint32_t header;
+    std::int32_t width, height;
+    int bpp;
+  } huge[] = {{40, 1, INT32_MIN, 24}, {40, INT32_MAX, 1, 24}, {40, 46341, 46341, 8}, {12, 65535, 65535, 24}};
+  for (const auto& h : huge) {
+    BmpSpec s;
+    s.headerSize = h.header;
+    s.width = h.width;
+    s.height = h.height;
+    s.bpp = h.bpp;
+    if (h.bpp == 8) s.table = {0xFFFFFF};
+    s.pixels = Bytes(64, 0);
+    writeFileBytes(dir / "huge.bmp", makeBmp(s));
+    TPicture picture;
+    const std::size_t before = TBitmap::TileBytesAllocated();
+    EXPECT_EQ(loadError(picture, dir / "huge.bmp"),
+              "Win32 Error.  Code: 8.\nNot enough storage is available to process this command")
+        << h.width << " x " << h.height;
+    EXPECT_EQ(TBitmap::TileBytesAllocated(), before);
+  }
+}
+
+// Memory that runs out while the pixels are read is the platform's error
+// for memory as well. Run in a child process, with the address space limited
+// to a little above what it takes; its exit code tells which check failed.
+TEST(PictureLoad, MemoryThatRunsOutWhileReadingIsThePlatformsMemoryError) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "an address-space limit means nothing to a program with a sanitizer's shadow memory";
+#endif
+  TempDir dir;
+  BmpSpec s;
+  s.width = 3000;
+  s.height = 3000;
+  s.pixels = Bytes(std::size_t{3000} * 3000 * 3, 0x5A);  // every tile written
+  writeFileBytes(dir / "large.bmp", makeBmp(s));
+  s.pixels = {};
+  const std::string path = dir / "large.bmp";
+  const auto openWithoutMemory = [&path]() -> int {
+    rlimit tight{};
+    getrlimit(RLIMIT_AS, &tight);
+    tight.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + 8 * 1024 * 1024);
+    if (setrlimit(RLIMIT_AS, &tight) != 0) return 10;
+    TPicture picture;
+    return loadError(picture, path) == cannotMakeBitmapMessage() ? 0 : 11;
+  };
+  EXPECT_EXIT(_exit(openWithoutMemory()), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(PictureLoad, CannotOpenNamesTheFullPathOfARelativeName) {
   TempDir dir;
   const fs::path was = fs::current_path();
@@ -143,7 +254,7 @@ TEST(PictureLoad, CannotOpenNamesTheFullPathOfARelativeName) {
 }
 
 TEST(PictureLoad, UnreadableFileCannotBeOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every file";
+  const WithoutSuperuserAccess asUser;
   TempDir dir;
   writeFileBytes(dir / "secret.bmp", readFileBytes(kSuite / "g/pal8.bmp"));
   fs::permissions(dir / "secret.bmp", fs::perms::none);
@@ -262,8 +373,8 @@ TEST(PictureSave, CannotCreateTouchesNothing) {
 }
 
 TEST(PictureSave, FolderWithoutAccessCannotTakeANewFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into every folder";
-  TempDir dir;
+  TempDir dir;  // removed once the privilege is back
+  const WithoutSuperuserAccess asUser;
   fs::create_directory(dir / "locked");
   fs::permissions(dir / "locked", fs::perms(0555));
   TPicture picture;
@@ -276,6 +387,7 @@ TEST(PictureSave, FolderWithoutAccessCannotTakeANewFile) {
   fs::permissions(dir / "locked", fs::perms(0555));
   EXPECT_EQ(saveError(picture, dir / "locked/old.bmp"), "");
   EXPECT_EQ(readFileBytes(dir.path / "locked/old.bmp"), encodeBmp(picture.Bitmap()));
+  fs::permissions(dir / "locked", fs::perms(0755));  // so that it can go
 }
 
 TEST(PictureSave, FullDiskIsAStreamWriteError) {
@@ -289,19 +401,64 @@ TEST(PictureSave, FailedWriteKeepsThePreviousFile) {
   writeFileBytes(dir / "keep.bmp", Bytes{'o', 'l', 'd'});
   TPicture picture;
   picture.SetBitmap(std::make_unique<TBitmap>(300, 200, 24, 0x123456));
-  // A file size limit makes the write fail part-way, as a full disk would.
-  struct rlimit was {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
-  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = was;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string error = saveError(picture, dir / "keep.bmp");
-  setrlimit(RLIMIT_FSIZE, &was);
-  signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(error, kStreamWriteError);
+  EXPECT_EQ(saveWithSizeLimit(picture, dir / "keep.bmp"), kStreamWriteError);
   EXPECT_EQ(readFileBytes(dir.path / "keep.bmp"), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"keep.bmp"}));
+}
+
+// Written in place, the file is replaced whole whether the new picture is
+// longer or shorter than the old one; a write that fails leaves the old one
+// as it was, to the byte.
+TEST(PictureSave, FileInAFolderThatTakesNoNewFilesIsReplacedOnlyWhole) {
+  const WithoutSuperuserAccess asUser;
+  const Bytes old = encodeBmp(*samplePicture(40, 30));
+  for (const auto& [w, h] : {std::pair{60, 50}, std::pair{5, 3}}) {
+    const LockedFolder folder(old);
+    TPicture picture;
+    picture.SetBitmap(samplePicture(w, h));
+    struct stat was {}, now {};
+    ASSERT_EQ(stat(folder.file.c_str(), &was), 0);
+    ASSERT_EQ(saveError(picture, folder.file), "") << w;
+    EXPECT_EQ(readFileBytes(folder.file), encodeBmp(picture.Bitmap())) << w;
+    ASSERT_EQ(stat(folder.file.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "written in place";
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"old.bmp"}));
+  }
+  const LockedFolder folder(old);
+  TPicture big;
+  big.SetBitmap(std::make_unique<TBitmap>(300, 200, 24, 0x123456));
+  EXPECT_EQ(saveWithSizeLimit(big, folder.file), kStreamWriteError);
+  EXPECT_EQ(readFileBytes(folder.file), old);
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"old.bmp"}));
+}
+
+// The program killed in the middle of a save (by the file size limit's
+// signal, at the write that passes it): the old picture is still there and
+// opens as before, and nothing else is left in the folder.
+TEST(PictureSave, KillInTheMiddleLeavesTheOldPictureAndNothingBeside) {
+  const WithoutSuperuserAccess asUser;
+  const Bytes old = encodeBmp(*samplePicture(40, 30));
+  TPicture big;
+  big.SetBitmap(std::make_unique<TBitmap>(300, 200, 24, 0x123456));
+  TPicture before;
+  TempDir dir;
+  writeFileBytes(dir / "pic.bmp", old);
+  before.LoadFromFile(dir / "pic.bmp");
+
+  EXPECT_EXIT(saveWithSizeLimit(big, dir / "pic.bmp", true), ::testing::KilledBySignal(SIGXFSZ), "");
+  EXPECT_EQ(readFileBytes(dir.path / "pic.bmp"), old);
+  EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"pic.bmp"}));
+
+  // In place the old content is whole, but the new file's end may already
+  // stand behind it.
+  const LockedFolder folder(old);
+  EXPECT_EXIT(saveWithSizeLimit(big, folder.file, true), ::testing::KilledBySignal(SIGXFSZ), "");
+  TPicture after;
+  ASSERT_EQ(loadError(after, folder.file), "");
+  EXPECT_EQ(pixelValues(after.Bitmap()), pixelValues(before.Bitmap()));
+  const Bytes now = readFileBytes(folder.file);
+  EXPECT_TRUE(now.size() >= old.size() && std::equal(old.begin(), old.end(), now.begin()));
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"old.bmp"}));
 }
 
 TEST(PictureBitmap, SetBitmapInstallsItOrAnEmptyOne) {

@@ -15,6 +15,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "AddressSpace.h"
 #include "WindowFixture.h"
 #include "graphics/Errors.h"
 #include "picture/TPicture.h"
@@ -50,22 +51,6 @@ TEST(ErrorGuard, ReportsWhatLeavesTheHandlerAndReturns) {
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(shown, (QStringList{"Cannot create file /x/a.bmp.", QString::fromLatin1(kOutOfMemory) + ".", QString::fromLatin1(kOutOfResources) + ".", ""}));
 }
-
-namespace {
-long addressSpaceBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long kb = 0;
-  while (status >> key) {
-    if (key == "VmSize:") {
-      status >> kb;
-      return kb * 1024;
-    }
-  }
-  return 0;
-}
-
-}  // namespace
 
 class ErrorGuardWindow : public WindowTest {};
 

@@ -37,6 +37,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../picture/PictureFiles.h"
 #include "OpenSaveFixture.h"
 #include "picture/BmpWriter.h"
 #include "graphics/Errors.h"
@@ -197,6 +198,28 @@ TEST_F(OpenSave, FailedOpenReportsAndLeavesTheEditorAsItWas) {
   writeBytes(path("short.bmp"), std::vector<std::uint8_t>(valid.begin(), valid.begin() + 20));
   // A metafile header that the reader accepts as such.
   writeBytes(path("m.wmf"), {1, 0, 9, 0, 0, 3, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  // Headers that claim a picture past what a bitmap can hold.
+  const struct {
+    const char* name;
+    std::uint32_t header;
+    std::int32_t width, height;
+    int bpp;
+  } huge[] = {{"tall.bmp", 40, 1, INT32_MIN, 24},
+              {"wide.bmp", 40, INT32_MAX, 1, 24},
+              {"square.bmp", 40, 46341, 46341, 8},
+              {"os2.bmp", 12, 65535, 65535, 24}};
+  for (const auto& h : huge) {
+    picturetest::BmpSpec s;
+    s.headerSize = h.header;
+    s.width = h.width;
+    s.height = h.height;
+    s.bpp = h.bpp;
+    if (h.bpp == 8) s.table = {0xFFFFFF};
+    s.pixels = picturetest::Bytes(64, 0);
+    writeBytes(path(h.name), picturetest::makeBmp(s));
+  }
+  // The platform's error for memory, with the box's full stop after its text.
+  const QString cannotMake = QStringLiteral("Win32 Error.  Code: 8.\nNot enough storage is available to process this command.");
   struct Case {
     QString name;
     QString message;
@@ -213,6 +236,10 @@ TEST_F(OpenSave, FailedOpenReportsAndLeavesTheEditorAsItWas) {
       {path("text.bmp"), QString::fromLatin1(kBitmapNotValid) + "."},
       {path("short.bmp"), QString::fromLatin1(kStreamReadError) + "."},
       {path("m.wmf"), QString::fromLatin1(kMetafileMessage) + "."},
+      {path("tall.bmp"), cannotMake},
+      {path("wide.bmp"), cannotMake},
+      {path("square.bmp"), cannotMake},
+      {path("os2.bmp"), cannotMake},
   };
   for (const Case& c : cases) {
     restart();
@@ -571,6 +598,33 @@ TEST_F(OpenSave, CancellingChangesNothingNotEvenTheRememberedName) {
   w->menuotevri->trigger();
   EXPECT_EQ(w->dlgotevri->FileName(), path("a.bmp"));
   EXPECT_EQ(w->dlgotevri->FilterIndex(), 2);
+}
+
+// What Qt's dialog keeps of itself, its view among them, lasts from one use
+// to the next, from either dialog to the other.
+TEST_F(OpenSave, QtsDialogStateLastsFromOneUseToTheNext) {
+  // Detail is where every dialog starts.
+  answer([](QFileDialog& d) {
+    ASSERT_EQ(d.viewMode(), QFileDialog::Detail);
+    d.setViewMode(QFileDialog::List);
+    d.reject();
+  });
+  w->menuotevri->trigger();
+  for (QAction* command : {w->menuuloz, w->menuotevri}) {
+    QFileDialog::ViewMode seen = QFileDialog::Detail;
+    answer([&](QFileDialog& d) {
+      seen = d.viewMode();
+      d.reject();
+    });
+    command->trigger();
+    EXPECT_EQ(seen, QFileDialog::List) << command->text().toStdString();
+  }
+  // The tests after this one find the dialog as it starts.
+  answer([](QFileDialog& d) {
+    d.setViewMode(QFileDialog::Detail);
+    d.reject();
+  });
+  w->menuotevri->trigger();
 }
 
 // The dialog opens no larger than the screen; size, type and date are shown
