@@ -1,5 +1,8 @@
 #include "ui/Clipboard.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -55,13 +58,54 @@ QImage toImage(const TBitmap& b) {
   return image;
 }
 
-// The decoded image's pixels composed into a new bitmap of 24 bits per
-// pixel, a band of rows at a time: what a band needs beside the two is a
-// few rows, not another image of the whole size. What shows through a
-// transparent pixel is white.
-void composeInto(const QImage& image, TBitmap& bitmap) {
+// Memory for a decoded image, mapped from the system, whose pages are given
+// back a band of rows at a time as the rows move into the bitmap. A picture
+// then needs, at the most, its decoded image and a band of the bitmap, not
+// the two whole side by side.
+class DecodedPixels {
+ public:
+  explicit DecodedPixels(std::size_t bytes) : size_(bytes) {
+    void* at = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) throw EOutOfResources();
+    base_ = static_cast<std::uint8_t*>(at);
+  }
+  ~DecodedPixels() { ::munmap(base_, size_); }
+  DecodedPixels(const DecodedPixels&) = delete;
+  DecodedPixels& operator=(const DecodedPixels&) = delete;
+
+  std::uint8_t* data() const { return base_; }
+  // Gives back the whole pages that lie in [from, from + bytes).
+  void giveBack(const std::uint8_t* from, std::size_t bytes) const {
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(from) + bytes) / page * page;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+  }
+
+ private:
+  std::uint8_t* base_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// A bitmap of 24 bits per pixel for a picture of that size, every tile its
+// own, its pages taken as its rows are written. A size past what a bitmap
+// may hold is refused here, before any memory is taken for the picture.
+std::unique_ptr<TBitmap> bitmapFor(QSize size) {
+  if (!TBitmap::FitsInMemory(size.width(), size.height(), 24)) throw EOutOfResources();
+  auto bitmap = std::make_unique<TBitmap>(size.width(), size.height(), 24, 0);
+  bitmap->SeparateTiles(TBitmap::Pages::AsWritten);
+  return bitmap;
+}
+
+// The decoded image's pixels composed into a new bitmap, a band of a tile's
+// rows at a time, each band's pixels of the image given back to `pixels`
+// (where the image lies in them) once they are in the bitmap. What shows
+// through a transparent pixel is white.
+std::unique_ptr<TBitmap> composed(const QImage& image, const DecodedPixels* pixels) {
+  auto bitmap = bitmapFor(image.size());
   constexpr int kBand = TBitmap::kTile;
   const bool clear = image.hasAlphaChannel();
+  const bool ours = pixels && image.constBits() == pixels->data();
   for (int y0 = 0; y0 < image.height(); y0 += kBand) {
     const int rows = std::min(kBand, image.height() - y0);
     QImage band(image.constScanLine(y0), image.width(), rows, image.bytesPerLine(), image.format());
@@ -78,17 +122,9 @@ void composeInto(const QImage& image, TBitmap& bitmap) {
     // The bitmap's rows are blue, green, red, as this image format's.
     if (band.format() != QImage::Format_BGR888) band = band.convertToFormat(QImage::Format_BGR888);
     if (band.isNull()) throw EOutOfResources();
-    for (int r = 0; r < rows; ++r) bitmap.WriteRow(y0 + r, band.constScanLine(r));
+    for (int r = 0; r < rows; ++r) bitmap->WriteRow(y0 + r, band.constScanLine(r));
+    if (ours) pixels->giveBack(image.constScanLine(y0), static_cast<std::size_t>(image.bytesPerLine()) * rows);
   }
-}
-
-// A bitmap for a picture of that size, every tile its own, so that its rows
-// go straight into their places. A size past what a bitmap may hold is
-// refused here, before any memory is taken for the picture.
-std::unique_ptr<TBitmap> bitmapFor(QSize size) {
-  if (!TBitmap::FitsInMemory(size.width(), size.height(), 24)) throw EOutOfResources();
-  auto bitmap = std::make_unique<TBitmap>(size.width(), size.height(), 24, 0);
-  bitmap->SeparateTiles();
   return bitmap;
 }
 
@@ -112,10 +148,12 @@ class ReaderLimitLifted {
 };
 
 // The picture in `bytes` (any format Qt's reader knows it by), or nothing
-// when they hold none. Its size is read first: the bitmap and the decoded
-// image are taken before the pixels are decoded, so that a lack of memory
-// shows as that ("Out of system resources", as a copy that cannot make its
-// image) and not as data that is no picture.
+// when they hold none. Its size and the format it decodes to are read
+// first: a picture past what a bitmap may hold is refused before anything
+// is decoded, and the memory for the decoded image is taken before the
+// pixels are decoded into it, so that a lack of memory shows as that ("Out
+// of system resources", as a copy that cannot make its image) and not as
+// data that is no picture.
 std::unique_ptr<TBitmap> decodedPicture(const QByteArray& bytes) {
   QBuffer device;
   device.setData(bytes);
@@ -124,27 +162,29 @@ std::unique_ptr<TBitmap> decodedPicture(const QByteArray& bytes) {
   const ReaderLimitLifted lifted;
   if (!reader.canRead()) return nullptr;
   const QSize size = reader.size();
-  std::unique_ptr<TBitmap> bitmap;
+  const QImage::Format format = reader.imageFormat();
+  std::unique_ptr<DecodedPixels> pixels;
   QImage image;
   if (size.isValid() && !size.isEmpty()) {
-    bitmap = bitmapFor(size);
-    // An image of the size and format the reader decodes to is filled in
-    // place rather than made again.
-    if (reader.imageFormat() != QImage::Format_Invalid) {
-      image = QImage(size, reader.imageFormat());
+    if (!TBitmap::FitsInMemory(size.width(), size.height(), 24)) throw EOutOfResources();
+    if (format != QImage::Format_Invalid) {
+      // Qt's reader fills an image of the size and format it decodes to in
+      // place, wherever its pixels lie.
+      const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+      const qsizetype rowBytes = (static_cast<qsizetype>(size.width()) * depth + 31) / 32 * 4;
+      pixels = std::make_unique<DecodedPixels>(static_cast<std::size_t>(rowBytes) * size.height());
+      image = QImage(pixels->data(), size.width(), size.height(), rowBytes, format);
       if (image.isNull()) throw EOutOfResources();
     }
   }
   if (!reader.read(&image) || image.isNull()) return nullptr;
-  if (!bitmap || image.size() != size) bitmap = bitmapFor(image.size());
-  composeInto(image, *bitmap);
-  return bitmap;
+  return composed(image, pixels.get());
 }
 
 // The clipboard's picture. Of the formats that carry one, the bytes of the
 // first that decodes are read; where none carries bytes, the image that
-// only this process holds (what our own copy put there) is taken as it is. `gotData` tells whether
-// any format yielded data at all.
+// only this process holds (what our own copy put there) is taken as it is.
+// `gotData` tells whether any format yielded data at all.
 std::unique_ptr<TBitmap> clipboardPicture(const QMimeData& data, bool& gotData) {
   gotData = false;
   for (const QString& format : data.formats()) {
@@ -157,11 +197,7 @@ std::unique_ptr<TBitmap> clipboardPicture(const QMimeData& data, bool& gotData) 
   if (!gotData && data.hasImage()) {
     const QVariant v = data.imageData();
     const QImage image = qvariant_cast<QImage>(v);
-    if (!image.isNull()) {
-      auto bitmap = bitmapFor(image.size());
-      composeInto(image, *bitmap);
-      return bitmap;
-    }
+    if (!image.isNull()) return composed(image, nullptr);
     gotData = v.isValid();
   }
   return nullptr;
