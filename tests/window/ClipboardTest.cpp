@@ -617,7 +617,7 @@ void offerPng(const QByteArray& png) {
 // A picture from another program past what Qt's image reader takes by
 // default is pasted like any other; one past what a bitmap may hold is
 // refused, as too large for the memory, at "vlož", which leaves the editor
-// idle. (Qt's limit once made both "Unsupported clipboard format".)
+// idle; neither is taken for data that holds no picture.
 TEST_F(ClipboardTest, EveryPictureABitmapCanHoldIsPasted) {
   paintPattern();
   const auto before = copyOf(picture());
