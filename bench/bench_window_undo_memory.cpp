@@ -8,21 +8,15 @@
 // program (the window shown with its start picture, before any drawing).
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QToolButton>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <string>
 #include <vector>
 
+#include "WindowBench.h"
 #include "graphics/TBitmap.h"
-#include "pikolorunit1.h"
-#include "ui/ErrorBox.h"
 
 namespace {
 struct Result {
@@ -32,19 +26,6 @@ struct Result {
   bool exact = false;
   bool errors = false;
 };
-
-double peakResidentMB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmHWM:") {
-      long kb = 0;
-      status >> kb;
-      return kb / 1024.0;
-    }
-  }
-  return 0;
-}
 
 std::uint64_t pictureHash(const TBitmap& b) {
   std::vector<std::uint8_t> row(b.RowBytes());
@@ -56,24 +37,9 @@ std::uint64_t pictureHash(const TBitmap& b) {
   return h;
 }
 
-void mouse(QWidget* target, QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held) {
-  const QPointF local(x, y);
-  QMouseEvent e(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
-  QApplication::sendEvent(target, &e);
-}
-
 Result measure(int width, int height) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "bench_window_undo_memory";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  // An error box would wait for a person; here an error spoils the result.
-  bool failed = false;
-  setErrorBoxHook([&failed](const QString&) { failed = true; });
-  Tfrmpikolor window;
-  window.show();
-  QApplication::processEvents();
+  OffscreenProgram program("bench_window_undo_memory");
+  Tfrmpikolor& window = program.window;
   Result r;
   r.emptyMB = peakResidentMB();
 
@@ -105,32 +71,7 @@ Result measure(int width, int height) {
   QApplication::processEvents();
   r.peakMB = peakResidentMB();
   r.exact = pictureHash(img->Bitmap()) == afterFirst;
-  r.errors = failed;
-  return r;
-}
-
-// Runs measure in a child process and reads its result back.
-Result measureInChild(int width, int height) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    Result r;
-    try {
-      r = measure(width, height);
-    } catch (...) {
-      r.errors = true;
-    }
-    if (write(fds[1], &r, sizeof r) != sizeof r) _exit(1);
-    _exit(0);
-  }
-  close(fds[1]);
-  Result r;
-  if (read(fds[0], &r, sizeof r) != sizeof r) r.errors = true;
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  r.errors = program.failed;
   return r;
 }
 
@@ -138,7 +79,7 @@ void BM_UndoHistoryPeakMemory(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   const double limitMB = width == 809 ? 128 : 256;
   Result r;
-  for (auto _ : state) r = measureInChild(width, height);
+  for (auto _ : state) r = measureInChild<Result>([&] { return measure(width, height); });
   state.counters["empty_MB"] = r.emptyMB;
   state.counters["peak_MB"] = r.peakMB;
   state.counters["above_empty_MB"] = r.peakMB - r.emptyMB;

@@ -6,11 +6,12 @@ The 13 tool bar glyphs (30 x 30, transparent background), the program icon
 from simple shapes, in the 16 colours of the classic VGA palette, so that they
 can be changed and redrawn instead of being edited pixel by pixel.
 
-Each picture is drawn twice: at its size (name.xpm) and at twice its size
-(name@2x.xpm) for screens scaled by 2, where the shapes are drawn again on the
-finer grid instead of doubling the pixels. Coordinates are always those of the
-picture at its own size; outlines and one-pixel lines keep their weight (two
-pixels at twice the size).
+Each picture is drawn three times: at its size (name.xpm), at twice its size
+(name@2x.xpm) and at three times it (name@3x.xpm), for scaled screens, where
+the shapes are drawn again on the finer grid instead of repeating the pixels.
+Coordinates are always those of the picture at its own size; outlines and
+one-pixel lines keep their weight (two pixels at twice the size, three at
+three times).
 
     python3 tools/makepictures.py [output folder]   (default: src/resources)
 """
@@ -42,7 +43,7 @@ PALETTE = {
 }
 CLEAR = "."
 
-# Device pixels per picture pixel of the picture being drawn: 1 or 2.
+# Device pixels per picture pixel of the picture being drawn: 1, 2 or 3.
 SCALE = 1
 
 
@@ -408,7 +409,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     draws = [("glyph%02d" % i, draw) for i, draw in enumerate(GLYPHS)]
     draws += [("pikolor", programIcon), ("logo", makerLogo)]
-    for SCALE, suffix in ((1, ""), (2, "@2x")):
+    for SCALE, suffix in ((1, ""), (2, "@2x"), (3, "@3x")):
         for name, draw in draws:
             picture = draw()
             with open(os.path.join(folder, name + suffix + ".xpm"), "w", encoding="ascii") as f:

@@ -74,10 +74,11 @@ TBitmap::TilePtr TBitmap::NewTile() const {
 
 // Storage mapped from the system for many tiles at once, zeroed, its pages
 // put in place by the one call that maps it rather than one fault at a time
-// as they are first written.
+// as they are first written, unless they are to come as written.
 struct TBitmap::TileBlock {
-  explicit TileBlock(std::size_t bytes) : size(bytes) {
-    void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  TileBlock(std::size_t bytes, Pages pages) : size(bytes) {
+    const int populate = pages == Pages::Now ? MAP_POPULATE : 0;
+    void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
     if (at == MAP_FAILED) throw EOutOfResources();
     base = static_cast<std::uint8_t*>(at);
   }
@@ -88,10 +89,10 @@ struct TBitmap::TileBlock {
   std::size_t size = 0;
 };
 
-void TBitmap::SeparateTiles() {
+void TBitmap::SeparateTiles(Pages pages) {
   if (!table_ || table_->tiles.empty()) return;
   const std::size_t bytes = TileBytes(), count = table_->tiles.size();
-  auto block = std::make_shared<const TileBlock>(bytes * count);
+  auto block = std::make_shared<const TileBlock>(bytes * count, pages);
   auto table = std::make_shared<TileTable>();
   table->tiles.reserve(count);
   // A block comes zeroed: tiles whose pixels are all zero need no copy.

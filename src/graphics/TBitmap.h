@@ -89,12 +89,16 @@ class TBitmap {
   void Assign(const TBitmap& src);
 
   // Gives every tile storage of its own now, all of it in one block mapped
-  // from the system with its pages in place, keeping the pixels. For a bitmap
-  // about to be written whole (a picture read from a file): its rows then go
-  // straight into their tiles instead of into a copy of a shared tile made
-  // at each tile's first write. Throws EOutOfResources without memory for
-  // it, the bitmap unchanged.
-  void SeparateTiles();
+  // from the system, keeping the pixels. For a bitmap about to be written
+  // whole (a picture read from a file): its rows then go straight into their
+  // tiles instead of into a copy of a shared tile made at each tile's first
+  // write. The block's pages are put in place at once (Pages::Now), or each
+  // as it is first written (Pages::AsWritten: for a bitmap filled while
+  // other memory is given back, a decoded picture moved in a band at a
+  // time, so that the two are never held whole side by side). Throws
+  // EOutOfResources without memory for it, the bitmap unchanged.
+  enum class Pages { Now, AsWritten };
+  void SeparateTiles(Pages pages = Pages::Now);
 
   // The canvas that draws on this bitmap, made on first use; it lives as long
   // as the bitmap and keeps its drawing state across Assign.

@@ -1,13 +1,20 @@
 #include "ui/Clipboard.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "graphics/TBitmap.h"
 #include "graphics/Errors.h"
@@ -51,26 +58,149 @@ QImage toImage(const TBitmap& b) {
   return image;
 }
 
-// The clipboard's image, decoded. An image offered in several formats is
-// taken from the first one that decodes; `gotData` tells whether any format
-// yielded data at all.
-QImage clipboardImage(const QMimeData& data, bool& gotData) {
-  gotData = false;
-  if (data.hasImage()) {
-    const QVariant v = data.imageData();
-    const QImage image = qvariant_cast<QImage>(v);
-    if (!image.isNull()) return image;
-    gotData = v.isValid();
+// Memory for a decoded image, mapped from the system, whose pages are given
+// back a band of rows at a time as the rows move into the bitmap. A picture
+// then needs, at the most, its decoded image and a band of the bitmap, not
+// the two whole side by side.
+class DecodedPixels {
+ public:
+  explicit DecodedPixels(std::size_t bytes) : size_(bytes) {
+    void* at = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED) throw EOutOfResources();
+    base_ = static_cast<std::uint8_t*>(at);
   }
+  ~DecodedPixels() { ::munmap(base_, size_); }
+  DecodedPixels(const DecodedPixels&) = delete;
+  DecodedPixels& operator=(const DecodedPixels&) = delete;
+
+  std::uint8_t* data() const { return base_; }
+  // Gives back the whole pages that lie in [from, from + bytes).
+  void giveBack(const std::uint8_t* from, std::size_t bytes) const {
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(from) + bytes) / page * page;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+  }
+
+ private:
+  std::uint8_t* base_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// A bitmap of 24 bits per pixel for a picture of that size, every tile its
+// own, its pages taken as its rows are written. A size past what a bitmap
+// may hold is refused here, before any memory is taken for the picture.
+std::unique_ptr<TBitmap> bitmapFor(QSize size) {
+  if (!TBitmap::FitsInMemory(size.width(), size.height(), 24)) throw EOutOfResources();
+  auto bitmap = std::make_unique<TBitmap>(size.width(), size.height(), 24, 0);
+  bitmap->SeparateTiles(TBitmap::Pages::AsWritten);
+  return bitmap;
+}
+
+// The decoded image's pixels composed into a new bitmap, a band of a tile's
+// rows at a time, each band's pixels of the image given back to `pixels`
+// (where the image lies in them) once they are in the bitmap. What shows
+// through a transparent pixel is white.
+std::unique_ptr<TBitmap> composed(const QImage& image, const DecodedPixels* pixels) {
+  auto bitmap = bitmapFor(image.size());
+  constexpr int kBand = TBitmap::kTile;
+  const bool clear = image.hasAlphaChannel();
+  const bool ours = pixels && image.constBits() == pixels->data();
+  for (int y0 = 0; y0 < image.height(); y0 += kBand) {
+    const int rows = std::min(kBand, image.height() - y0);
+    QImage band(image.constScanLine(y0), image.width(), rows, image.bytesPerLine(), image.format());
+    band.setColorTable(image.colorTable());
+    if (clear) {
+      QImage flat(band.size(), QImage::Format_RGB32);
+      if (flat.isNull()) throw EOutOfResources();
+      flat.fill(Qt::white);
+      QPainter painter(&flat);
+      painter.drawImage(0, 0, band);
+      painter.end();
+      band = flat;
+    }
+    // The bitmap's rows are blue, green, red, as this image format's.
+    if (band.format() != QImage::Format_BGR888) band = band.convertToFormat(QImage::Format_BGR888);
+    if (band.isNull()) throw EOutOfResources();
+    for (int r = 0; r < rows; ++r) bitmap->WriteRow(y0 + r, band.constScanLine(r));
+    if (ours) pixels->giveBack(image.constScanLine(y0), static_cast<std::size_t>(image.bytesPerLine()) * rows);
+  }
+  return bitmap;
+}
+
+// Qt's image reader refuses, by default, an image whose decoded pixels would
+// take more than a fixed amount of memory, far less than a bitmap may hold.
+// While one is set, the reader takes whatever the largest bitmap's picture
+// needs decoded at the widest pixels Qt decodes to (8 bytes); the limit is
+// the reader's for the whole program, so it is put back after the read.
+class ReaderLimitLifted {
+ public:
+  ReaderLimitLifted() : old_(QImageReader::allocationLimit()) {
+    const std::uint64_t pixels = TBitmap::kMaxBytes / 3;
+    QImageReader::setAllocationLimit(static_cast<int>((pixels * 8 >> 20) + 1));
+  }
+  ~ReaderLimitLifted() { QImageReader::setAllocationLimit(old_); }
+  ReaderLimitLifted(const ReaderLimitLifted&) = delete;
+  ReaderLimitLifted& operator=(const ReaderLimitLifted&) = delete;
+
+ private:
+  int old_;
+};
+
+// The picture in `bytes` (any format Qt's reader knows it by), or nothing
+// when they hold none. Its size and the format it decodes to are read
+// first: a picture past what a bitmap may hold is refused before anything
+// is decoded, and the memory for the decoded image is taken before the
+// pixels are decoded into it, so that a lack of memory shows as that ("Out
+// of system resources", as a copy that cannot make its image) and not as
+// data that is no picture.
+std::unique_ptr<TBitmap> decodedPicture(const QByteArray& bytes) {
+  QBuffer device;
+  device.setData(bytes);
+  device.open(QIODevice::ReadOnly);
+  QImageReader reader(&device);
+  const ReaderLimitLifted lifted;
+  if (!reader.canRead()) return nullptr;
+  const QSize size = reader.size();
+  const QImage::Format format = reader.imageFormat();
+  std::unique_ptr<DecodedPixels> pixels;
+  QImage image;
+  if (size.isValid() && !size.isEmpty()) {
+    if (!TBitmap::FitsInMemory(size.width(), size.height(), 24)) throw EOutOfResources();
+    if (format != QImage::Format_Invalid) {
+      // Qt's reader fills an image of the size and format it decodes to in
+      // place, wherever its pixels lie.
+      const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+      const qsizetype rowBytes = (static_cast<qsizetype>(size.width()) * depth + 31) / 32 * 4;
+      pixels = std::make_unique<DecodedPixels>(static_cast<std::size_t>(rowBytes) * size.height());
+      image = QImage(pixels->data(), size.width(), size.height(), rowBytes, format);
+      if (image.isNull()) throw EOutOfResources();
+    }
+  }
+  if (!reader.read(&image) || image.isNull()) return nullptr;
+  return composed(image, pixels.get());
+}
+
+// The clipboard's picture. Of the formats that carry one, the bytes of the
+// first that decodes are read; where none carries bytes, the image that
+// only this process holds (what our own copy put there) is taken as it is.
+// `gotData` tells whether any format yielded data at all.
+std::unique_ptr<TBitmap> clipboardPicture(const QMimeData& data, bool& gotData) {
+  gotData = false;
   for (const QString& format : data.formats()) {
     if (!isImageType(format)) continue;
     const QByteArray bytes = data.data(format);
     if (bytes.isEmpty()) continue;
     gotData = true;
-    const QImage image = QImage::fromData(bytes);
-    if (!image.isNull()) return image;
+    if (auto bitmap = decodedPicture(bytes)) return bitmap;
   }
-  return {};
+  if (!gotData && data.hasImage()) {
+    const QVariant v = data.imageData();
+    const QImage image = qvariant_cast<QImage>(v);
+    if (!image.isNull()) return composed(image, nullptr);
+    gotData = v.isValid();
+  }
+  return nullptr;
 }
 }  // namespace
 
@@ -102,28 +232,14 @@ bool TClipboard::HasFormat(TClipboardFormat) const {
 void TClipboard::AssignTo(TBitmap& bitmap) const {
   const QMimeData* data = openClipboard()->mimeData();
   bool gotData = false;
-  QImage image = data ? clipboardImage(*data, gotData) : QImage();
-  if (image.isNull()) {
+  const std::unique_ptr<TBitmap> picture = data ? clipboardPicture(*data, gotData) : nullptr;
+  if (!picture) {
     // An owner that offers an image and then hands over nothing is out of
     // reach as much as a clipboard held open by another program.
     const bool offered = data && Clipboard().HasFormat(CF_BITMAP);
     throw EGraphicsError(offered && !gotData ? kCannotOpenClipboard : kUnsupportedClipboardFormat);
   }
-  if (image.hasAlphaChannel()) {
-    // The picture has no transparency: what shows through is white.
-    QImage flat(image.size(), QImage::Format_RGB32);
-    if (flat.isNull()) throw EOutOfResources();
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    image = flat;
-  }
-  image = image.convertToFormat(QImage::Format_BGR888);
-  if (image.isNull()) throw EOutOfResources();
-  TBitmap copy(image.width(), image.height(), 24, 0xFFFFFF);
-  for (int y = 0; y < image.height(); ++y) copy.WriteRow(y, image.constScanLine(y));
-  bitmap.Assign(copy);
+  bitmap.Assign(*picture);
 }
 
 TClipboard& Clipboard() {

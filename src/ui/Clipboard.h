@@ -30,7 +30,10 @@ class TClipboard : public PictureClipboard {
   // The clipboard keeps its content. Throws EGraphicsError "Cannot open
   // clipboard" when the clipboard cannot be reached or yields no data for the
   // image it offers, and "Unsupported clipboard format" when it offers none or
-  // its data is no image Qt can decode; `bitmap` is unchanged then.
+  // its data is no image Qt can decode. Any picture a bitmap can hold is
+  // read, whatever Qt's reader allows by default; one past the bitmap's
+  // limits, or one the memory left cannot hold, throws EOutOfResources, the
+  // first before any memory is taken for it. `bitmap` is unchanged then.
   void AssignTo(TBitmap& bitmap) const override;
 };
 

@@ -35,16 +35,19 @@ TEST(Bitmap, AssignSharesUntilEitherSideIsWritten) {
 // Separate tiles keep every pixel (blank tiles of a zero value, which the
 // block gives as it is, and of another value; tiles already written), no
 // longer share anything, and outlive the bitmap that made them for as long
-// as another bitmap refers to them.
+// as another bitmap refers to them; whether the block's pages come at once
+// or as they are written.
 TEST(Bitmap, SeparatedTilesKeepThePixelsAndOutliveTheirBitmap) {
-  for (const std::uint32_t blank : {0u, 0x123456u}) {
-    SCOPED_TRACE(blank);
+  using P = TBitmap::Pages;
+  const std::pair<P, std::uint32_t> cases[] = {{P::Now, 0u}, {P::Now, 0x123456u}, {P::AsWritten, 0u}, {P::AsWritten, 0x123456u}};
+  for (const auto& [pages, blank] : cases) {
+    SCOPED_TRACE(testing::Message() << blank << (pages == P::Now ? " now" : " as written"));
     auto picture = std::make_unique<TBitmap>(200, 130, 24, blank);
     for (int i = 0; i < 130; ++i) picture->SetPixelValue(i * 3 % 200, i, 0xABCD00u + static_cast<std::uint32_t>(i));
     const auto expected = [&](int x, int y) {
       return x == y * 3 % 200 ? 0xABCD00u + static_cast<std::uint32_t>(y) : blank;
     };
-    picture->SeparateTiles();
+    picture->SeparateTiles(pages);
     EXPECT_EQ(picture->DistinctTiles(), 4u * 3u);
     TBitmap snapshot;
     snapshot.Assign(*picture);

@@ -11,6 +11,9 @@
 #include <QMimeData>
 #include <QSlider>
 #include <QToolButton>
+#include <cstdint>
+#include <string>
+#include <utility>
 
 #include "ClipboardTestSupport.h"
 #include "WindowFixture.h"
@@ -567,6 +570,87 @@ TEST_F(ClipboardTest, SelectionDuringAPasteTakesTheOutlineAway) {
   w->menukopiruj->trigger();
   EXPECT_TRUE(samePixels(picture(), *before));
   EXPECT_TRUE(imageIs(desktop().image(), 10, 20, [](int i, int j) { return patternColor(10 + i, 10 + j); }));
+}
+
+// --- Large pictures ----------------------------------------------------------------
+
+namespace {
+std::uint32_t crc32Of(const QByteArray& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char ch : bytes) {
+    crc ^= static_cast<std::uint8_t>(ch);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void appendBigEndian(QByteArray& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>(v >> shift & 0xFF));
+}
+
+// A PNG whose header claims a picture of w x h pixels at 8 bits per channel,
+// with no pixels behind it.
+QByteArray pngClaiming(std::uint32_t w, std::uint32_t h) {
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  const auto chunk = [&](const char* type, const QByteArray& body) {
+    appendBigEndian(png, static_cast<std::uint32_t>(body.size()));
+    const QByteArray typed = QByteArray(type, 4) + body;
+    png += typed;
+    appendBigEndian(png, crc32Of(typed));
+  };
+  QByteArray ihdr;
+  appendBigEndian(ihdr, w);
+  appendBigEndian(ihdr, h);
+  ihdr.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, no interlace
+  chunk("IHDR", ihdr);
+  chunk("IDAT", QByteArray("\x78\x9c", 2));
+  chunk("IEND", QByteArray());
+  return png;
+}
+
+void offerPng(const QByteArray& png) {
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("image/png"), png);
+  desktop().setMimeData(data);
+}
+}  // namespace
+
+// A picture from another program past what Qt's image reader takes by
+// default is pasted like any other; one past what a bitmap may hold is
+// refused, as too large for the memory, at "vlož", which leaves the editor
+// idle; neither is taken for data that holds no picture.
+TEST_F(ClipboardTest, EveryPictureABitmapCanHoldIsPasted) {
+  paintPattern();
+  const auto before = copyOf(picture());
+  offerPng(largePng());
+  w->menuvloz->trigger();
+  ASSERT_TRUE(noErrorBox());
+  EXPECT_EQ(w->editor().pocatek, (TPoint{kLargeSide, kLargeSide}));
+  pasteAt(100, 50);
+  ASSERT_TRUE(noErrorBox());
+  EXPECT_TRUE(showsLargePictureAt(picture(), 100, 50));
+  EXPECT_EQ(picture().PixelColor(99, 300), before->PixelColor(99, 300));
+  EXPECT_EQ(picture().PixelColor(300, 49), before->PixelColor(300, 49));
+
+  // Past the bitmap's limits, by its tiles and by its bytes.
+  for (const auto& [width, height] : {std::pair<std::uint32_t, std::uint32_t>{40000, 40000}, {30000, 30000}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ASSERT_FALSE(TBitmap::FitsInMemory(width, height, 24));
+    errors.clear();
+    offerPng(pngClaiming(width, height));
+    command(&Editor::menuelipsaClick);
+    w->menuvloz->trigger();
+    EXPECT_EQ(errors, QStringList{QString::fromLatin1(kOutOfResources) + "."});
+    EXPECT_EQ(w->editor().rezim, Mode::Idle);
+    EXPECT_FALSE(w->editor().tazeni);
+    EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
+  }
+  // A header that claims a size a bitmap holds, with no pixels behind it, is
+  // no picture.
+  errors.clear();
+  offerPng(pngClaiming(100, 100));
+  w->menuvloz->trigger();
+  EXPECT_EQ(errors, QStringList{QString::fromLatin1(kUnsupportedClipboardFormat) + "."});
 }
 
 // --- Failed reads ----------------------------------------------------------------

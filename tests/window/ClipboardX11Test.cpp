@@ -5,11 +5,14 @@
 // are skipped.
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "ClipboardTestSupport.h"
 #include "WindowFixture.h"
@@ -86,31 +89,56 @@ TEST_F(ClipboardX11Test, AnotherProgramReadsTheCopyAsPngAndBmp) {
   }
 }
 
+// A small picture and one past what Qt's image reader takes by default.
 TEST_F(ClipboardX11Test, PictureFromAnotherProgramIsPastedPixelForPixel) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString file = dir.filePath(QStringLiteral("clip.png"));
-  const QImage img = clipImage(60, 40);
-  ASSERT_TRUE(img.save(file, "PNG"));
+  const QImage small = clipImage(60, 40);
   const auto before = copyOf(picture());
-  // Whatever an earlier test left on the clipboard must be gone first, or the
-  // wait below would see that picture instead of xclip's.
-  QGuiApplication::clipboard()->setText(QStringLiteral("empty"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return !Clipboard().HasFormat(CF_BITMAP); }, 10000));
+  struct Case {
+    const char* name;
+    QByteArray png;
+    TPoint size;
+    std::function<::testing::AssertionResult()> placedAt30x40;
+  };
+  QByteArray smallPng;
+  {
+    QBuffer buffer(&smallPng);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buffer, "PNG"));
+  }
+  const Case cases[] = {
+      {"60x40", smallPng, {60, 40}, [&] { return samePixels(picture(), *withImageAt(*before, small, 30, 40)); }},
+      {"6000x6000", largePng(), {kLargeSide, kLargeSide}, [&] { return showsLargePictureAt(picture(), 30, 40); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = dir.filePath(QStringLiteral("%1.png").arg(QLatin1String(c.name)));
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      ASSERT_EQ(out.write(c.png), c.png.size());
+    }
+    w->imgkresleni->setBitmap(whiteBitmap(809, 529));
+    // Whatever an earlier test left on the clipboard must be gone first, or
+    // the wait below would see that picture instead of xclip's.
+    QGuiApplication::clipboard()->setText(QStringLiteral("empty"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !Clipboard().HasFormat(CF_BITMAP); }, 10000));
 
-  ASSERT_EQ(xclip({"-selection", "clipboard", "-t", "image/png", "-i", file}).exitCode, 0);
-  ASSERT_TRUE(QTest::qWaitFor([] { return Clipboard().HasFormat(CF_BITMAP); }, 10000));
+    ASSERT_EQ(xclip({"-selection", "clipboard", "-t", "image/png", "-i", file}).exitCode, 0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Clipboard().HasFormat(CF_BITMAP); }, 10000));
 
-  w->menuvloz->trigger();
-  ASSERT_EQ(w->editor().rezim, Mode::Paste);
-  EXPECT_EQ(w->editor().pocatek, (TPoint{60, 40}));
-  move(30, 40);
-  press(30, 40);
-  release(30, 40);
-  EXPECT_TRUE(noErrorBox());
-  EXPECT_TRUE(samePixels(picture(), *withImageAt(*before, img, 30, 40)));
+    w->menuvloz->trigger();
+    ASSERT_EQ(w->editor().rezim, Mode::Paste);
+    EXPECT_EQ(w->editor().pocatek, c.size);
+    move(30, 40);
+    press(30, 40);
+    release(30, 40);
+    EXPECT_TRUE(noErrorBox());
+    EXPECT_TRUE(c.placedAt30x40());
 
-  // Taking the clipboard back ends the xclip that served it.
-  QGuiApplication::clipboard()->setText(QStringLiteral("done"));
-  EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->ownsClipboard(); }, 10000));
+    // Taking the clipboard back ends the xclip that served it.
+    QGuiApplication::clipboard()->setText(QStringLiteral("done"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QGuiApplication::clipboard()->ownsClipboard(); }, 10000));
+  }
 }

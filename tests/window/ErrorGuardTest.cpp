@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSlider>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 
 #include "AddressSpace.h"
+#include "ClipboardTestSupport.h"
 #include "WindowFixture.h"
 #include "graphics/Errors.h"
 #include "picture/TPicture.h"
@@ -98,6 +100,39 @@ TEST_F(ErrorGuardWindow, OutOfMemoryInAStrokeIsReportedAndTheProgramGoesOn) {
   };
   // _exit: the window and the application object are still alive here.
   EXPECT_EXIT(_exit(fillWithoutMemory()), ::testing::ExitedWithCode(0), "");
+}
+
+// A paste of a picture that the memory left cannot hold says so; it is not
+// taken for data that holds no picture ("Unsupported clipboard format"). The
+// editor is idle after it, and the same paste succeeds once there is memory.
+// Run in a child process; its exit code tells which check failed.
+TEST_F(ErrorGuardWindow, OutOfMemoryInAPasteIsReportedAndTheProgramGoesOn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto pasteWithoutMemory = [this]() -> int {
+    // Its bitmap takes 12 MB, its pixels decoded 16 MB.
+    constexpr int kSide = 2000;
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), largePicturePng(kSide));
+    QGuiApplication::clipboard()->setMimeData(data);
+    rlimit old{};
+    getrlimit(RLIMIT_AS, &old);
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(addressSpaceBytes() + 8 * 1024 * 1024);
+    if (setrlimit(RLIMIT_AS, &tight) != 0) return 10;
+    w->menuvloz->trigger();
+    setrlimit(RLIMIT_AS, &old);
+    if (errors != QStringList{QString::fromLatin1(kOutOfResources) + "."}) return 11;
+    if (w->editor().rezim != Mode::Idle || w->editor().tazeni) return 12;
+    errors.clear();
+    w->menuvloz->trigger();
+    move(10, 20);
+    press(10, 20);
+    release(10, 20);
+    if (!errors.isEmpty()) return 13;
+    if (!showsLargePictureAt(picture(), 10, 20, kSide)) return 14;
+    return 0;
+  };
+  EXPECT_EXIT(_exit(pasteWithoutMemory()), ::testing::ExitedWithCode(0), "");
 }
 
 // A copy whose image the memory left cannot hold fails with the bitmap's

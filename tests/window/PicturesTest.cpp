@@ -29,10 +29,12 @@ TEST(Pictures, EveryPictureIsThereAtItsSizeInAtMost16Colours) {
   pictures.append({QStringLiteral(":/icons/pikolor.xpm"), QSize(32, 32), true});
   pictures.append({QStringLiteral(":/icons/logo.xpm"), QSize(53, 82), false});
 
-  // Each also drawn at twice its size, for screens scaled by 2.
+  // Each also drawn at twice and at three times its size, for scaled screens.
   for (const Picture& picture : QList<Picture>(pictures)) {
-    pictures.append({QString(picture.path).replace(QLatin1String(".xpm"), QLatin1String("@2x.xpm")),
-                     picture.size * 2, picture.clearCorners});
+    for (const int scale : {2, 3}) {
+      pictures.append({QString(picture.path).replace(QLatin1String(".xpm"), QStringLiteral("@%1x.xpm").arg(scale)),
+                       picture.size * scale, picture.clearCorners});
+    }
   }
 
   for (const Picture& picture : pictures) {

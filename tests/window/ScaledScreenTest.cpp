@@ -3,11 +3,16 @@
 // tests run at the ratio the process was started with; ctest runs them at
 // 1, 1.25, 1.5 and 2.
 
+#include <QIcon>
 #include <QImage>
+#include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <map>
 
 #include "Frames.h"
@@ -244,24 +249,62 @@ bool showsExactly(const QImage& shown, const QImage& picture) {
   return false;
 }
 
-// The picture as it must look at a whole multiple of its size: the form at
-// twice the size for even multiples, every pixel a square block.
+// The picture as it must look at a whole multiple of its size: the drawing
+// made for the largest of 3, 2 and 1 that divides the multiple, every pixel
+// of it a square block.
 QImage atMultiple(const QString& base, int multiple) {
-  QImage picture(base + (multiple % 2 == 0 ? QStringLiteral("@2x.xpm") : QStringLiteral(".xpm")));
+  const int drawn = multiple % 3 == 0 ? 3 : multiple % 2 == 0 ? 2 : 1;
+  QImage picture(base + (drawn == 1 ? QStringLiteral(".xpm") : QStringLiteral("@%1x.xpm").arg(drawn)));
   picture.setDevicePixelRatio(1);
-  const int by = multiple % 2 == 0 ? multiple / 2 : multiple;
+  const int by = multiple / drawn;
   return picture.scaled(picture.size() * by, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-// The whole multiple each tested ratio shows the pictures at.
-int expectedMultiple(double ratio) { return ratio < 1.75 ? 1 : 2; }
+// The smallest rectangle that holds every pixel in which the two differ.
+QRect differing(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+  QRect r;
+  for (int j = 0; j < std::min(x.height(), y.height()); ++j) {
+    for (int i = 0; i < std::min(x.width(), y.width()); ++i) {
+      if (x.pixel(i, j) != y.pixel(i, j)) r |= QRect(i, j, 1, 1);
+    }
+  }
+  return r;
+}
+
+// The smallest rectangle that holds every pixel of the picture that is not clear.
+QRect drawnPart(const QImage& picture) {
+  const QImage p = picture.convertToFormat(QImage::Format_ARGB32);
+  QRect r;
+  for (int j = 0; j < p.height(); ++j) {
+    for (int i = 0; i < p.width(); ++i) {
+      if (qAlpha(p.pixel(i, j)) != 0) r |= QRect(i, j, 1, 1);
+    }
+  }
+  return r;
+}
+
+// Whether the two differ by at most one step in any channel of any pixel.
+bool alike(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+  if (x.size() != y.size()) return false;
+  for (int j = 0; j < x.height(); ++j) {
+    for (int i = 0; i < x.width(); ++i) {
+      const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+      if (std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1 || std::abs(qBlue(p) - qBlue(q)) > 1)
+        return false;
+    }
+  }
+  return true;
+}
 }  // namespace
 
-// The tool bar's glyphs, the window's icon and the about box's logo are
-// shown pixel for pixel at a whole multiple: the form drawn at twice the
-// size on a screen scaled by 2, never a smoothed stretch.
-TEST_F(ScaledScreen, TheProgramsPicturesAreShownPixelForPixel) {
-  const int multiple = expectedMultiple(ratio());
+// The tool bar's glyphs and the about box's logo are shown at the screen's
+// scale: each as large on the screen as its drawing times the ratio, as the
+// picture the control holds, one to one (nothing rescales it as it is
+// painted), and at a whole ratio the drawing for it pixel for pixel.
+TEST_F(ScaledScreen, TheProgramsPicturesAreShownAtTheScreensScale) {
+  const qreal r = ratio();
   struct Shown {
     const char* name;
     QWidget* control;
@@ -270,16 +313,48 @@ TEST_F(ScaledScreen, TheProgramsPicturesAreShownPixelForPixel) {
   TAboutBox box;
   box.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  const Shown cases[] = {{"tlbtuzka", w->tlbtuzka, QStringLiteral(":/glyphs/glyph02")},
+  const Shown cases[] = {{"tlbuloz", w->tlbuloz, QStringLiteral(":/glyphs/glyph01")},
+                         {"tlbtuzka", w->tlbtuzka, QStringLiteral(":/glyphs/glyph02")},
                          {"tlbotevri", w->tlbotevri, QStringLiteral(":/glyphs/glyph00")},
                          {"tlbzrusvyber", w->tlbzrusvyber, QStringLiteral(":/glyphs/glyph12")},
                          {"ProgramIcon", box.ProgramIcon, QStringLiteral(":/icons/logo")}};
   for (const Shown& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(r));
     const QImage shown = c.control->grab().toImage();
-    EXPECT_TRUE(showsExactly(shown, atMultiple(c.picture, multiple))) << c.name << " at " << ratio();
+    // What the control holds for this screen, and the control without it.
+    auto* button = qobject_cast<QToolButton*>(c.control);
+    auto* label = qobject_cast<QLabel*>(c.control);
+    const QImage held = button ? button->icon().pixmap(button->iconSize(), r).toImage() : label->pixmap().toImage();
+    if (button) button->setIcon(QIcon());
+    if (label) label->setPixmap(QPixmap());
+    const QImage bare = c.control->grab().toImage();
+
+    // As large as the drawing for the next whole ratio, made r / that as
+    // large; each edge may add a device pixel that the drawing covers in part.
+    const QRect onScreen = differing(shown, bare);
+    const int whole = static_cast<int>(std::ceil(r));
+    const QSizeF want = QSizeF(drawnPart(atMultiple(c.picture, whole)).size()) * (r / whole);
+    EXPECT_GE(onScreen.width(), want.width() - 1) << onScreen.width() << " for " << want.width();
+    EXPECT_LE(onScreen.width(), want.width() + 2) << onScreen.width() << " for " << want.width();
+    EXPECT_GE(onScreen.height(), want.height() - 1) << onScreen.height() << " for " << want.height();
+    EXPECT_LE(onScreen.height(), want.height() + 2) << onScreen.height() << " for " << want.height();
+
+    QImage composed = bare.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    composed.setDevicePixelRatio(1);
+    {
+      QImage picture = held;
+      picture.setDevicePixelRatio(1);
+      QPainter painter(&composed);
+      painter.drawImage(onScreen.topLeft() - drawnPart(picture).topLeft(), picture);
+    }
+    EXPECT_TRUE(alike(shown, composed));
+    if (r == std::round(r)) EXPECT_TRUE(showsExactly(shown, atMultiple(c.picture, static_cast<int>(r))));
   }
-  // The window's icon, for the window manager: the program icon as drawn
-  // at 32 and at 64 pixels.
+}
+
+// The window's icon, for the window manager: the program icon as drawn at
+// 32 and at 64 pixels.
+TEST_F(ScaledScreen, TheWindowsIconIsTheProgramIconAsDrawn) {
   for (const int side : {32, 64}) {
     const QImage icon = w->windowIcon().pixmap(QSize(side, side), 1.0).toImage();
     EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32),
