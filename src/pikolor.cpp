@@ -5,16 +5,21 @@
 
 #include "frmabout.h"
 #include "pikolorunit1.h"
+#include "ui/CommandLine.h"
 #include "ui/QtPlatform.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  CommandLine commandLine = readCommandLine(argc, argv);
+  if (commandLine.exitCode) return *commandLine.exitCode;
+  QtArguments qtArguments(commandLine);
+  QApplication app(qtArguments.argc, qtArguments.argv.data());
   keepQtSettingsPrivate();
   installQtTranslation(QLocale());  // the user's locale
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) activateWindowsTheKeysComeTo();
   new Tfrmpikolor();
   AboutBox = new TAboutBox();  // hidden until "O programu"
   frmpikolor->show();
+  openWhenShown(*frmpikolor, commandLine.file);
   const int result = QApplication::exec();
   delete AboutBox;
   delete frmpikolor;

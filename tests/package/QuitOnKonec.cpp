@@ -4,32 +4,11 @@
 // output, and chooses "Konec" the way the menu does. The program must then
 // end by itself; the test gives up on it after a while.
 
-#include <QAction>
-#include <QApplication>
 #include <QGenericPlugin>
-#include <QMainWindow>
 #include <QTimer>
-#include <QWindow>
 #include <cstdio>
 
-namespace {
-
-QMainWindow* shownMainWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* main = qobject_cast<QMainWindow*>(w);
-    if (main && main->isVisible() && main->windowHandle() && main->windowHandle()->isExposed()) return main;
-  }
-  return nullptr;
-}
-
-QAction* konec(QMainWindow* window) {
-  for (QAction* a : window->findChildren<QAction*>()) {
-    if (QString(a->text()).remove(QLatin1Char('&')) == QStringLiteral("Konec")) return a;
-  }
-  return nullptr;
-}
-
-}  // namespace
+#include "ProgramProbe.h"
 
 class QuitOnKonec : public QGenericPlugin {
   Q_OBJECT
@@ -46,7 +25,7 @@ class QuitOnKonec : public QGenericPlugin {
       const QSize client = window->centralWidget() ? window->centralWidget()->size() : QSize();
       std::printf("shown: %s, client area %dx%d, icon %s\n", qPrintable(window->windowTitle()), client.width(),
                   client.height(), window->windowIcon().isNull() ? "missing" : "present");
-      QAction* item = konec(window);
+      QAction* item = konecItem(window);
       if (!item) {
         std::printf("no \"Konec\" item\n");
         std::fflush(stdout);
