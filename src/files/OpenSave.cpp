@@ -9,6 +9,7 @@
 // (ui/CommandLine.h) or dropped on its window. Both go the open command's
 // way after its dialog, and neither changes what the dialog remembers.
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -68,9 +69,11 @@ void Tfrmpikolor::menuulozClick() {
 }
 
 // While a drag hovers, the pointer shows whether its drop would open: only
-// a local file, and only while "Otevřít" would run.
+// a local file, and only while "Otevřít" would run. While a dialog runs
+// modally (the open dialog among them) the window takes no input, and Qt
+// still hands it the drags that reach it.
 bool Tfrmpikolor::takeDrag(QDropEvent& event) {
-  if (!editor().fileCommandsAllowed() || !droppedFile(event)) {
+  if (QApplication::activeModalWidget() || !editor().fileCommandsAllowed() || !droppedFile(event)) {
     event.ignore();
     return false;
   }

@@ -217,3 +217,23 @@ TEST_F(Drops, RefusedWhereOtevritIsRefused) {
     EXPECT_TRUE(waitForSurface(QSize(30, 20)));
   }
 }
+
+// While a dialog runs modally the main window takes no input, drops
+// included: a picture opened behind the open dialog would be replaced by
+// the dialog's answer.
+TEST_F(Drops, RefusedWhileADialogIsUp) {
+  writePicture(path("a.bmp"), *testPicture(30, 20));
+  Answer a{true, true, true};
+  answer([&](QFileDialog& d) {
+    a = dragOnto(*files({path("a.bmp")}), overSurface());
+    d.reject();
+  });
+  w->menuotevri->trigger();
+  ASSERT_EQ(seen.shown, 1);
+  EXPECT_FALSE(a.entered);
+  EXPECT_FALSE(a.moved);
+  EXPECT_FALSE(a.dropped);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
+  EXPECT_TRUE(noErrorBox());
+}
