@@ -54,6 +54,19 @@ class Drops : public OpenSave {
     a.dropped = drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
     return a;
   }
+  // Refused at every step: the pointer said so, and the drop was not taken.
+  static void expectRefused(const Answer& a) {
+    EXPECT_FALSE(a.entered);
+    EXPECT_FALSE(a.moved);
+    EXPECT_FALSE(a.dropped);
+  }
+  // Nothing opened, nothing said, by the time the events queued meanwhile
+  // have run.
+  void expectNothingOpened() {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
+    EXPECT_TRUE(noErrorBox());
+  }
   QPoint overSurface() const { return w->imgkresleni->mapTo(w.get(), QPoint(100, 100)); }
 
   // The open comes after the drop has been answered.
@@ -165,15 +178,9 @@ TEST_F(Drops, AnythingButALocalFileIsRefused) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    const Answer a = dragOnto(*r.data(), overSurface(), r.actions);
-    EXPECT_FALSE(a.entered);
-    EXPECT_FALSE(a.moved);
-    EXPECT_FALSE(a.dropped);
+    expectRefused(dragOnto(*r.data(), overSurface(), r.actions));
   }
-  // A drop that is taken opens after it; the refused ones left nothing behind.
-  QCoreApplication::processEvents();
-  EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
-  EXPECT_TRUE(noErrorBox());
+  expectNothingOpened();
 }
 
 // Whenever "Otevřít" would be refused, so is a drop, without a message;
@@ -202,14 +209,9 @@ TEST_F(Drops, RefusedWhereOtevritIsRefused) {
     c.enter();
     ASSERT_FALSE(w->editor().fileCommandsAllowed());
     const auto drawn = copyOf(picture());
-    const Answer a = dragOnto(*files({path("a.bmp")}), overSurface());
-    EXPECT_FALSE(a.entered);
-    EXPECT_FALSE(a.moved);
-    EXPECT_FALSE(a.dropped);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(noErrorBox());
+    expectRefused(dragOnto(*files({path("a.bmp")}), overSurface()));
+    expectNothingOpened();
     EXPECT_TRUE(samePixels(picture(), *drawn));
-    EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
 
     c.leave();
     const Answer after = dragOnto(*files({path("a.bmp")}), overSurface());
@@ -230,10 +232,6 @@ TEST_F(Drops, RefusedWhileADialogIsUp) {
   });
   w->menuotevri->trigger();
   ASSERT_EQ(seen.shown, 1);
-  EXPECT_FALSE(a.entered);
-  EXPECT_FALSE(a.moved);
-  EXPECT_FALSE(a.dropped);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
-  EXPECT_TRUE(noErrorBox());
+  expectRefused(a);
+  expectNothingOpened();
 }
