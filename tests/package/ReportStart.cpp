@@ -2,7 +2,8 @@
 // QT_QPA_GENERIC_PLUGINS=pikolorstart, it waits until the main window is
 // shown and then until the start has led somewhere: an error box is up, or
 // the drawing surface has left the start picture's size. It reports each
-// error box's text on standard output and answers it with OK; once no box
+// error box's text on standard output, and whether it came before the main
+// window was shown, and answers it with OK; once no box
 // is up, it reports the surface's size and chooses "Konec". After ten
 // seconds with neither it reports that nothing happened and ends the
 // program too, so that the test fails instead of waiting.
@@ -52,15 +53,15 @@ class ReportStart : public QGenericPlugin {
     });
     QObject::connect(timer, &QTimer::timeout, timer, [timer, sinceShown, boxes] {
       QMainWindow* window = shownMainWindow();
-      if (!window) return;
-      if (!sinceShown->isValid()) sinceShown->start();
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         ++*boxes;
-        std::printf("error box: %s\n", qPrintable(box->text()));
+        std::printf("error box%s: %s\n", window ? "" : " before the window", qPrintable(box->text()));
         std::fflush(stdout);
         box->button(QMessageBox::Ok)->click();
         return;
       }
+      if (!window) return;
+      if (!sinceShown->isValid()) sinceShown->start();
       QWidget* surface = surfaceOf(window);
       const QSize size = surface ? surface->size() : QSize();
       const bool moved = size != kStartPicture || *boxes > 0;
