@@ -42,8 +42,9 @@ constexpr QtOption kQtOptions[] = {
     {"display", true, false},
 };
 
-// The option's name without its one or two leading dashes; whether it is
-// one of Qt's, and if so whether its value is in this same argument.
+// The Qt option an argument names, with one dash or two; null where it
+// names none. valueIncluded tells whether the value is in the same
+// argument (-style=fusion).
 const QtOption* qtOption(std::string_view argument, bool& valueIncluded) {
   std::string_view name = argument.substr(argument.rfind("--", 0) == 0 ? 2 : 1);
   for (const QtOption& o : kQtOptions) {
