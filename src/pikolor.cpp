@@ -6,12 +6,16 @@
 
 #include "frmabout.h"
 #include "pikolorunit1.h"
+#include "ui/CommandLine.h"
 #include "ui/QtPlatform.h"
 
 int main(int argc, char* argv[]) {
+  CommandLine commandLine = readCommandLine(argc, argv);
+  if (commandLine.exitCode) return *commandLine.exitCode;
   int result = 0;
   {
-    QApplication app(argc, argv);
+    QtArguments qtArguments(commandLine);
+    QApplication app(qtArguments.argc, qtArguments.argv.data());
     keepQtSettingsPrivate();
     endLikeKonecOnSignals();
     installQtTranslation(QLocale());  // the user's locale
@@ -19,6 +23,7 @@ int main(int argc, char* argv[]) {
     new Tfrmpikolor();
     AboutBox = new TAboutBox();  // hidden until "O programu"
     frmpikolor->show();
+    openWhenShown(*frmpikolor, commandLine.file);
     result = QApplication::exec();
     delete AboutBox;
     delete frmpikolor;

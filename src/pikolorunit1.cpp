@@ -144,6 +144,8 @@ Tfrmpikolor::Tfrmpikolor(QWidget* parent) : QMainWindow(parent) {
   move(119, 60);
   tbpero->setFocus();
   setAttribute(Qt::WA_KeyboardFocusChange);
+  // A picture file dropped anywhere on the window opens (files/).
+  setAcceptDrops(true);
 
   FormCreate();
 }

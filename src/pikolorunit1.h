@@ -22,6 +22,9 @@
 #include "ui/PictureDialog.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QFrame;
 class QIcon;
 class QLabel;
@@ -112,6 +115,11 @@ class Tfrmpikolor : public QMainWindow {
   // Open and save (files/)
   void menuotevriClick();
   void menuulozClick();
+  // Opens a picture named elsewhere than in the open dialog (the command
+  // line, a drop) as "Otevřít" opens the dialog's answer, through the error
+  // guard; refused without a message where "Otevřít" is. The open dialog
+  // keeps remembering what it last returned.
+  void openPictureFrom(const std::string& systemPath);
   // Colours (pikolorunit1.cpp)
   void pnlpoprediClick();
   void pnlpozadiClick();
@@ -123,6 +131,10 @@ class Tfrmpikolor : public QMainWindow {
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // A local file dragged onto the window (files/).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // The window's size by its state, and the window manager's hints.
@@ -148,6 +160,8 @@ class Tfrmpikolor : public QMainWindow {
   void run(const std::function<void()>& command);
   std::function<void()> editorCommand(void (Editor::*op)());
   std::function<void()> windowCommand(void (Tfrmpikolor::*op)());
+  // Whether a drag may be dropped here, and if so the drop taken as a copy.
+  bool takeDrag(QDropEvent& event);
   void createMenus();
   void createToolBar();
   void createControls();

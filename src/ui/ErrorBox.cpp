@@ -1,6 +1,7 @@
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 
 #include "graphics/Types.h"
@@ -25,8 +26,15 @@ void showErrorBox(const QString& message) {
     hook()(text);
     return;
   }
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Pikolor"), text, QMessageBox::Ok,
-                  QApplication::activeWindow(), kCloseButtonOnly);
+  // A picture named on the command line fails before the window manager has
+  // made the window active, and one dropped from a file manager while that
+  // is active: the box still stands over the main window.
+  QWidget* over = QApplication::activeWindow();
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (over) break;
+    if (qobject_cast<QMainWindow*>(w) && w->isVisible()) over = w;
+  }
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Pikolor"), text, QMessageBox::Ok, over, kCloseButtonOnly);
   askForCloseOnly(&box);
   box.exec();
 }

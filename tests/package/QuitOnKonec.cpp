@@ -1,5 +1,5 @@
-// A Qt plug-in for the tests of the program itself, which has no command
-// line to be driven by: loaded through QT_QPA_GENERIC_PLUGINS=pikolorquit, it
+// A Qt plug-in for the tests of the program itself, which offers nothing to
+// be driven by from outside: loaded through QT_QPA_GENERIC_PLUGINS=pikolorquit, it
 // waits until the program's main window is shown, reports it on standard
 // output, and chooses "Konec" the way the menu does. The program must then
 // end by itself; the test gives up on it after a while.
@@ -9,31 +9,14 @@
 // shown, for the test to end the program from outside; it reports "about to
 // quit" if the program then ends its message loop.
 
-#include <QAction>
-#include <QApplication>
 #include <QDialog>
 #include <QGenericPlugin>
-#include <QMainWindow>
 #include <QTimer>
-#include <QWindow>
 #include <cstdio>
 
+#include "ProgramProbe.h"
+
 namespace {
-
-QMainWindow* shownMainWindow() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* main = qobject_cast<QMainWindow*>(w);
-    if (main && main->isVisible() && main->windowHandle() && main->windowHandle()->isExposed()) return main;
-  }
-  return nullptr;
-}
-
-QAction* menuItem(QMainWindow* window, const QString& text) {
-  for (QAction* a : window->findChildren<QAction*>()) {
-    if (QString(a->text()).remove(QLatin1Char('&')) == text) return a;
-  }
-  return nullptr;
-}
 
 void say(const char* line) {
   std::printf("%s\n", line);
