@@ -348,7 +348,9 @@ TEST_F(ScaledScreen, TheProgramsPicturesAreShownAtTheScreensScale) {
       painter.drawImage(onScreen.topLeft() - drawnPart(picture).topLeft(), picture);
     }
     EXPECT_TRUE(alike(shown, composed));
-    if (r == std::round(r)) EXPECT_TRUE(showsExactly(shown, atMultiple(c.picture, static_cast<int>(r))));
+    if (r == std::round(r)) {
+      EXPECT_TRUE(showsExactly(shown, atMultiple(c.picture, static_cast<int>(r))));
+    }
   }
 }
 
