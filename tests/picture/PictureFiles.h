@@ -2,6 +2,7 @@
 // writing files, and reference images.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,5 +203,136 @@ struct TempDir {
   }
   std::string operator/(const std::string& name) const { return (path / name).string(); }
 };
+
+// The pixel formats a bitmap can have, for tables of round trips.
+struct Format {
+  const char* name;
+  int bpp;
+  std::vector<std::uint32_t> palette;
+  TBitFields masks;
+  bool os2 = false;
+};
+
+inline std::vector<std::uint32_t> ramp(std::size_t n) {
+  std::vector<std::uint32_t> p(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    p[i] = static_cast<std::uint32_t>((i * 0x3F1A2B + 0x102030) & 0xFFFFFF);
+  }
+  return p;
+}
+
+inline const std::vector<Format>& formats() {
+  static const std::vector<Format> all = {
+      {"pal1", 1, {0x102030, 0xF0E0D0}, {}},
+      {"pal4", 4, ramp(16), {}},
+      {"pal4short", 4, ramp(5), {}},
+      {"pal8", 8, ramp(256), {}},
+      {"pal8short", 8, ramp(100), {}},
+      {"rgb555", 16, {}, {}},
+      {"rgb565", 16, {}, {0xF800, 0x07E0, 0x001F}},
+      {"rgb24", 24, {}, {}},
+      {"rgb32", 32, {}, {}},
+      {"rgb32fields", 32, {}, {0xFF0000, 0x00FF00, 0x0000FF}},
+      {"rgb32odd", 32, {}, {0x0000FF00, 0x00FF0000, 0xFF000000}},
+      {"os2pal1", 1, {0x000000, 0xFFFFFF}, {}, true},
+      {"os2pal4", 4, ramp(16), {}, true},
+      {"os2pal8", 8, ramp(256), {}, true},
+      {"os2rgb24", 24, {}, {}, true},
+  };
+  return all;
+}
+
+// A bitmap of that format, 67 × 33 (more than one tile wide, odd rows),
+// with pseudo-random pixel values; indices stay inside the colour table.
+inline std::unique_ptr<TBitmap> sample(const Format& f) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetFormat(f.bpp, f.palette, f.masks);
+  b->SetOs2Header(f.os2);
+  b->SetSize(67, 33);
+  std::mt19937 rng(1234);
+  for (int y = 0; y < b->Height(); ++y) {
+    for (int x = 0; x < b->Width(); ++x) {
+      std::uint32_t v = static_cast<std::uint32_t>(rng());
+      if (f.bpp <= 8) v %= static_cast<std::uint32_t>(f.palette.size());
+      b->SetPixelValue(x, y, v & b->ValueMask());
+    }
+  }
+  return b;
+}
+
+
+// Runs a shell command and gives what it printed.
+inline std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[65536];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// Writes an image as a binary PPM (P6), the input of the format tools.
+inline void writePpm(const std::filesystem::path& p, const RgbImage& img) {
+  Bytes b;
+  const std::string head = "P6\n" + std::to_string(img.width) + " " + std::to_string(img.height) + "\n255\n";
+  b.insert(b.end(), head.begin(), head.end());
+  for (std::uint32_t v : img.pixels) {
+    b.push_back(static_cast<std::uint8_t>(v >> 16));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+    b.push_back(static_cast<std::uint8_t>(v));
+  }
+  writeFileBytes(p, b);
+}
+
+// A photo-like test picture: smooth colour gradients everywhere, with a
+// few hard edges (a dark bar and a light square) for the codecs to keep.
+inline RgbImage gradientImage(int width, int height) {
+  RgbImage img{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t r = static_cast<std::uint32_t>(255 * x / std::max(1, width - 1));
+      std::uint32_t g = static_cast<std::uint32_t>(255 * y / std::max(1, height - 1));
+      std::uint32_t b = static_cast<std::uint32_t>(128 + 100 * ((x + y) % 40 < 20 ? 1 : -1) * ((x + y) % 20) / 20);
+      if (x >= width / 4 && x < width / 4 + 6) r = g = b = 20;
+      if (x > width / 2 && y > height / 2 && x < width / 2 + 12 && y < height / 2 + 12) r = g = b = 235;
+      img.pixels.push_back((r << 16) | (g << 8) | b);
+    }
+  }
+  return img;
+}
+
+// The image as a 24-bit bitmap, and a bitmap's colours as an image.
+inline std::unique_ptr<TBitmap> bitmapOf(const RgbImage& img) {
+  auto b = std::make_unique<TBitmap>(img.width, img.height, 24);
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) b->SetPixelValue(x, y, img.at(x, y));
+  }
+  return b;
+}
+inline RgbImage imageOf(const TBitmap& b) {
+  RgbImage img{b.Width(), b.Height(), {}};
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) img.pixels.push_back(rgbOf(b.PixelColor(x, y)));
+  }
+  return img;
+}
+
+// A small bitmap with known pixels, for checking that a failed read leaves
+// its target as it was.
+inline std::unique_ptr<TBitmap> sentinelBitmap() {
+  auto b = std::make_unique<TBitmap>(3, 2, 24, 0x123456);
+  b->SetPixelValue(1, 1, 0xABCDEF);
+  return b;
+}
+inline bool isSentinel(const TBitmap& b) {
+  return b.Width() == 3 && b.Height() == 2 && b.BitsPerPixel() == 24 && b.PixelValue(0, 0) == 0x123456 &&
+         b.PixelValue(1, 1) == 0xABCDEF;
+}
+
+// Whether every program named (separated by spaces) is on the PATH.
+inline bool haveTools(const std::string& names) {
+  return run("for t in " + names + "; do command -v $t >/dev/null || exit 1; done && echo yes") == "yes\n";
+}
 
 }  // namespace picturetest
