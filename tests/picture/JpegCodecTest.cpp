@@ -288,25 +288,11 @@ TEST(JpegRead, AFileCutShortReadsAsFarAsItGoesAndTheRestIsWhite) {
     const RgbImage whole = djpeg(dir, file);
     const std::size_t headers = headerEnd(file);
     const std::size_t last = file.size() - 2;  // before the end-of-image marker
-    for (std::size_t n = 0; n < file.size(); ++n) {
-      auto bmp = sentinelBitmap();
-      if (n < headers) {
-        try {
-          readJpeg(file.data(), n, *bmp);
-          ADD_FAILURE() << "cut at " << n << " of the headers read without an error";
-        } catch (const EGraphicsError& e) {
-          EXPECT_STREQ(e.what(), kStreamReadError) << "cut at " << n;
-        }
-        EXPECT_TRUE(isSentinel(*bmp)) << "cut at " << n;
-        continue;
-      }
-      ASSERT_NO_THROW(readJpeg(file.data(), n, *bmp)) << "cut at " << n;
-      ASSERT_EQ(bmp->Width(), whole.width);
-      ASSERT_EQ(bmp->Height(), whole.height);
+    expectEveryCutReads(readJpeg, file, headers, whole.width, whole.height, [&](std::size_t n, const TBitmap& bmp) {
       if (n >= last) {
-        EXPECT_EQ(compareColours(*bmp, whole), "") << "cut at " << n;
+        EXPECT_EQ(compareColours(bmp, whole), "");
       }
-    }
+    });
     // A baseline file cut halfway through its pixel data: the top as the
     // whole file shows it, the bottom white.
     if (std::string(options) == "-progressive") continue;
@@ -332,11 +318,7 @@ TEST(JpegRead, RefusedFilesSayWhyAndLeaveTheBitmap) {
   const Bytes good = cjpeg(dir, picture(), "-quality 80");
   const std::size_t sof = markerAt(good, 0xC0);
   ASSERT_NE(sof, 0u);
-  auto patched = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
-    Bytes f = good;
-    std::copy(bytes.begin(), bytes.end(), f.begin() + static_cast<std::ptrdiff_t>(at));
-    return f;
-  };
+
   // A progressive file whose last scan comes 600 times: a decoding bomb.
   Bytes manyScans = cjpeg(dir, picture(), "-progressive");
   {
@@ -350,40 +332,20 @@ TEST(JpegRead, RefusedFilesSayWhyAndLeaveTheBitmap) {
     manyScans.push_back(0xFF);
     manyScans.push_back(0xD9);
   }
-  struct Case {
-    const char* name;
-    Bytes file;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<RefusedFile> cases = {
       {"empty", {}, kStreamReadError},
       {"the signature only", {0xFF, 0xD8}, kStreamReadError},
       {"a BMP file", {'B', 'M', 0x36, 0, 0, 0, 0, 0}, kJpegNotValid},
       {"a PNG signature", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, kJpegNotValid},
-      {"12-bit samples", patched(sof + 4, {12}), kJpegNotValid},
-      {"width 0", patched(sof + 7, {0, 0}), kJpegNotValid},
-      {"no components", patched(sof + 9, {0}), kJpegNotValid},
-      {"65500 x 65500 pixels", patched(sof + 5, {0xFF, 0xDC, 0xFF, 0xDC}), kOutOfResources},
+      {"12-bit samples", patched(good, sof + 4, {12}), kJpegNotValid},
+      {"width 0", patched(good, sof + 7, {0, 0}), kJpegNotValid},
+      {"no components", patched(good, sof + 9, {0}), kJpegNotValid},
+      {"65500 x 65500 pixels", patched(good, sof + 5, {0xFF, 0xDC, 0xFF, 0xDC}), kOutOfResources},
       {"600 scans", manyScans, kJpegNotValid},
   };
-  for (const Case& c : cases) {
+  for (const RefusedFile& c : cases) {
     SCOPED_TRACE(c.name);
-    auto bmp = sentinelBitmap();
-    try {
-      readJpeg(c.file.data(), c.file.size(), *bmp);
-      ADD_FAILURE() << "read without an error";
-    } catch (const EGraphicsError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-    EXPECT_TRUE(isSentinel(*bmp));
-    int w = 0, h = 0;
-    try {
-      readJpegPreview(c.file.data(), c.file.size(), 100, 100, *bmp, w, h);
-      ADD_FAILURE() << "preview without an error";
-    } catch (const EGraphicsError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-    EXPECT_TRUE(isSentinel(*bmp));
+    expectBothRefuse(readJpeg, readJpegPreview, c.file, c.message);
   }
   // The same progressive file with its scans as cjpeg wrote them opens.
   TBitmap bmp;
@@ -490,22 +452,9 @@ TEST(JpegPreview, ShowsTheWholePictureScaledDownWithItsFullSize) {
     writeFileBytes(dir / "p.jpg", c.file);
     run("djpeg -scale " + std::to_string(c.eighths) + "/8 -pnm -outfile '" + dir / "p.pnm" + "' '" + dir / "p.jpg" +
         "'");
-    const RgbImage scaled = readPnm(dir / "p.pnm");
     const bool turned = c.orientation >= 5;
-    codec::PreviewReduction reduce(scaled.width, scaled.height, turned ? c.h : c.w, turned ? c.w : c.h);
-    std::vector<std::uint8_t> bgr(3 * static_cast<std::size_t>(scaled.width));
-    for (int y = 0; y < scaled.height; ++y) {
-      for (int x = 0; x < scaled.width; ++x) {
-        const std::uint32_t v = scaled.at(x, y);
-        bgr[3 * x] = static_cast<std::uint8_t>(v);
-        bgr[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
-        bgr[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
-      }
-      reduce.add(y, 0, bgr.data(), scaled.width);
-    }
-    TBitmap expected;
-    reduce.finish(expected);
+    const RgbImage expected = reduced(readPnm(dir / "p.pnm"), turned ? c.h : c.w, turned ? c.w : c.h);
     // The preview's decode is a faster, coarser transform than djpeg's.
-    EXPECT_EQ(compareColours(preview, oriented(imageOf(expected), c.orientation), 6), "");
+    EXPECT_EQ(compareColours(preview, oriented(expected, c.orientation), 6), "");
   }
 }

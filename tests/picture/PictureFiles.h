@@ -16,8 +16,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "graphics/Errors.h"
 #include "graphics/TBitmap.h"
 #include "graphics/Types.h"
+#include "picture/CodecSupport.h"
 
 namespace picturetest {
 
@@ -328,6 +332,87 @@ inline std::unique_ptr<TBitmap> sentinelBitmap() {
 inline bool isSentinel(const TBitmap& b) {
   return b.Width() == 3 && b.Height() == 2 && b.BitsPerPixel() == 24 && b.PixelValue(0, 0) == 0x123456 &&
          b.PixelValue(1, 1) == 0xABCDEF;
+}
+
+// Expects `read` (a reader's shape: bytes, size, target) to refuse the file
+// with `message` and leave its target as it was.
+using PictureReader = std::function<void(const std::uint8_t*, std::size_t, TBitmap&)>;
+inline void expectRefused(const PictureReader& read, const Bytes& file, std::size_t size, const char* message) {
+  auto bmp = sentinelBitmap();
+  try {
+    read(file.data(), size, *bmp);
+    ADD_FAILURE() << "read without an error";
+  } catch (const EGraphicsError& e) {
+    EXPECT_STREQ(e.what(), message);
+  }
+  EXPECT_TRUE(isSentinel(*bmp));
+}
+inline void expectRefused(const PictureReader& read, const Bytes& file, const char* message) {
+  expectRefused(read, file, file.size(), message);
+}
+
+// Reads the file cut at every length: one that stops inside the headers
+// (before `headersEnd`) fails with "Stream read error", the bitmap as it
+// was; any longer one reads as a width × height picture, which `check`
+// then looks at.
+inline void expectEveryCutReads(const PictureReader& read, const Bytes& file, std::size_t headersEnd, int width,
+                                int height, const std::function<void(std::size_t n, const TBitmap&)>& check) {
+  for (std::size_t n = 0; n < file.size(); ++n) {
+    SCOPED_TRACE("cut at " + std::to_string(n));
+    if (n < headersEnd) {
+      expectRefused(read, file, n, kStreamReadError);
+      continue;
+    }
+    TBitmap bmp;
+    ASSERT_NO_THROW(read(file.data(), n, bmp));
+    ASSERT_EQ(bmp.Width(), width);
+    ASSERT_EQ(bmp.Height(), height);
+    check(n, bmp);
+  }
+}
+
+// A file a reader must refuse, and the message it must give.
+struct RefusedFile {
+  const char* name;
+  Bytes file;
+  const char* message;
+};
+
+// The same for a file's reader and its preview reader.
+using PreviewReader = void (*)(const std::uint8_t*, std::size_t, int, int, TBitmap&, int&, int&);
+inline void expectBothRefuse(const PictureReader& read, PreviewReader preview, const Bytes& file, const char* message) {
+  expectRefused(read, file, message);
+  expectRefused(
+      [preview](const std::uint8_t* d, std::size_t n, TBitmap& out) {
+        int w = 0, h = 0;
+        preview(d, n, 100, 100, out, w, h);
+      },
+      file, message);
+}
+
+// A copy of a file with the bytes from `at` on replaced.
+inline Bytes patched(const Bytes& file, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+  Bytes f = file;
+  std::copy(bytes.begin(), bytes.end(), f.begin() + static_cast<std::ptrdiff_t>(at));
+  return f;
+}
+
+// An image reduced by the previews' running reduction.
+inline RgbImage reduced(const RgbImage& img, int width, int height) {
+  codec::PreviewReduction reduce(img.width, img.height, width, height);
+  std::vector<std::uint8_t> bgr(3 * static_cast<std::size_t>(img.width));
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const std::uint32_t v = img.at(x, y);
+      bgr[3 * x] = static_cast<std::uint8_t>(v);
+      bgr[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+      bgr[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
+    }
+    reduce.add(y, 0, bgr.data(), img.width);
+  }
+  TBitmap out;
+  reduce.finish(out);
+  return imageOf(out);
 }
 
 // Whether every program named (separated by spaces) is on the PATH.
