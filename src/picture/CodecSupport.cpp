@@ -9,6 +9,22 @@
 
 namespace codec {
 
+bool GuardedSink::put(const std::uint8_t* data, std::size_t size) noexcept {
+  if (failure_) return false;
+  try {
+    sink_(data, size);
+  } catch (...) {
+    failure_ = std::current_exception();
+    return false;
+  }
+  return true;
+}
+
+void GuardedSink::fail() const {
+  if (failure_) std::rethrow_exception(failure_);
+  throw EGraphicsError(kStreamWriteError);
+}
+
 void requireBitmapFits(std::int64_t width, std::int64_t height, int bitsPerPixel) {
   if (!TBitmap::FitsInMemory(width, height, bitsPerPixel)) throw EOutOfResources();
 }

@@ -7,11 +7,30 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <exception>
 #include <vector>
+
+#include "picture/BmpWriter.h"
 
 class TBitmap;
 
 namespace codec {
+
+// A sink called back from inside a C library: an exception it throws must
+// not unwind through the library's frames, so it is kept and thrown again
+// once the library has returned.
+class GuardedSink {
+ public:
+  explicit GuardedSink(const ByteSink& sink) : sink_(sink) {}
+  // Whether the bytes went to the sink; false once it has thrown.
+  bool put(const std::uint8_t* data, std::size_t size) noexcept;
+  // After the library gave up: the sink's exception, else "Stream write error".
+  [[noreturn]] void fail() const;
+
+ private:
+  const ByteSink& sink_;
+  std::exception_ptr failure_;
+};
 
 // Throws EOutOfResources, as a BMP file too large to open does, when a
 // bitmap of that size and depth would pass the bitmap's limits. Each reader

@@ -258,23 +258,8 @@ void readGifPreview(const std::uint8_t* data, std::size_t size, int maxWidth, in
 }
 
 namespace {
-// The bytes go to the sink; a sink that throws stops giflib, and its
-// exception is passed on once giflib has been left.
-struct Output {
-  const ByteSink* sink;
-  std::exception_ptr failure;
-};
-
 int writeOutput(GifFileType* gif, const GifByteType* bytes, int count) {
-  auto* out = static_cast<Output*>(gif->UserData);
-  if (out->failure) return 0;
-  try {
-    (*out->sink)(bytes, static_cast<std::size_t>(count));
-  } catch (...) {
-    out->failure = std::current_exception();
-    return 0;
-  }
-  return count;
+  return static_cast<codec::GuardedSink*>(gif->UserData)->put(bytes, static_cast<std::size_t>(count)) ? count : 0;
 }
 
 struct FreeMap {
@@ -390,11 +375,8 @@ struct CloseEncoder {
 void writeGif(const TBitmap& bitmap, const ByteSink& sink) {
   if (bitmap.Empty()) return;
   Indexed pic = indexed(bitmap);
-  Output output{&sink, nullptr};
-  const auto fail = [&output]() {
-    if (output.failure) std::rethrow_exception(output.failure);
-    throw EGraphicsError(kStreamWriteError);
-  };
+  codec::GuardedSink output(sink);
+  const auto fail = [&output]() { output.fail(); };
   ColourMap map(GifMakeMapObject(static_cast<int>(pic.table.size()), pic.table.data()));
   int error = 0;
   GifFileType* opened = EGifOpen(&output, writeOutput, &error);

@@ -426,14 +426,12 @@ void readJpegPreview(const std::uint8_t* data, std::size_t size, int maxWidth, i
 }
 
 namespace {
-// The compressed bytes go to the sink in pieces of 64 KiB. A sink that
-// throws stops the encoder; its exception is passed on once libjpeg has
-// been left.
+// The compressed bytes go to the sink in pieces of 64 KiB; a sink that
+// throws stops the encoder.
 struct Destination {
   jpeg_destination_mgr pub;
-  const ByteSink* sink = nullptr;
+  codec::GuardedSink* sink = nullptr;
   std::vector<JOCTET> buffer;
-  std::exception_ptr failure;
 };
 
 void initDestination(j_compress_ptr cinfo) {
@@ -444,13 +442,7 @@ void initDestination(j_compress_ptr cinfo) {
 
 bool flush(j_compress_ptr cinfo, std::size_t bytes) {
   auto* dst = reinterpret_cast<Destination*>(cinfo->dest);
-  try {
-    (*dst->sink)(dst->buffer.data(), bytes);
-  } catch (...) {
-    dst->failure = std::current_exception();
-    return false;
-  }
-  return true;
+  return dst->sink->put(dst->buffer.data(), bytes);
 }
 
 boolean emptyOutput(j_compress_ptr cinfo) {
@@ -479,8 +471,9 @@ void writeJpeg(const TBitmap& bitmap, const ByteSink& sink) {
   if (bitmap.Empty()) return;
   const bool grey = codec::greyPaletteOnly(bitmap);
   Encoder enc;
+  codec::GuardedSink output(sink);
   Destination dst;
-  dst.sink = &sink;
+  dst.sink = &output;
   dst.buffer.resize(std::size_t{1} << 16);
   dst.pub.init_destination = initDestination;
   dst.pub.empty_output_buffer = emptyOutput;
@@ -488,10 +481,7 @@ void writeJpeg(const TBitmap& bitmap, const ByteSink& sink) {
   enc.cinfo.err = jpeg_std_error(&enc.err.pub);
   enc.err.pub.error_exit = jumpOut;
   enc.err.pub.output_message = stayQuiet;
-  const auto fail = [&dst]() {
-    if (dst.failure) std::rethrow_exception(dst.failure);
-    throw EGraphicsError(kStreamWriteError);
-  };
+  const auto fail = [&output]() { output.fail(); };
   if (!guarded(enc.err, [&enc] { jpeg_create_compress(&enc.cinfo); })) fail();
   enc.created = true;
   jpeg_compress_struct& c = enc.cinfo;
