@@ -225,12 +225,12 @@ class Decoder {
   // Up to `count` rows into `rows`; 0 when the data was cut short in them
   // (they are then not the picture's), or at the end.
   int readRows(JSAMPARRAY rows, int count) {
-    const bool wasCut = src_.cutShort;
+    const bool wasCut = dataMissing();
     JDIMENSION got = 0;
     check(guarded(err_, [&] { got = jpeg_read_scanlines(&cinfo_, rows, static_cast<JDIMENSION>(count)); }));
     // A progressive file is read whole before its first row, so a cut there
     // has already left what the scans that came give: keep those rows.
-    if (!wasCut && src_.cutShort && !jpeg_has_multiple_scans(&cinfo_)) return 0;
+    if (!wasCut && dataMissing() && !jpeg_has_multiple_scans(&cinfo_)) return 0;
     return static_cast<int>(got);
   }
 
@@ -255,6 +255,15 @@ class Decoder {
   bool cmyk() const { return cinfo_.out_color_space == JCS_CMYK; }
 
  private:
+  // Whether the coded data ran out before the rows decoded so far. The
+  // arithmetic decoder warns of nothing; it reads only a few bytes ahead,
+  // so reaching the end before the last row of blocks is the cut. (A file
+  // without its end-of-image marker reaches the end in its last row.)
+  bool dataMissing() const {
+    return src_.cutShort ||
+           (cinfo_.arith_code && src_.reachedEnd && cinfo_.input_iMCU_row < cinfo_.total_iMCU_rows);
+  }
+
   void check(bool ok) const {
     if (!ok) throw EGraphicsError(src_.endedInHeaders ? kStreamReadError : kJpegNotValid);
   }

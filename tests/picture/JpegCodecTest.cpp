@@ -282,7 +282,7 @@ TEST(JpegRead, ExifOrientationTurnsAndMirrorsThePicture) {
 TEST(JpegRead, AFileCutShortReadsAsFarAsItGoesAndTheRestIsWhite) {
   if (!haveJpegTools()) GTEST_SKIP() << "cjpeg/djpeg missing (libjpeg-turbo-progs)";
   TempDir dir;
-  for (const char* options : {"-quality 90", "-progressive", "-grayscale"}) {
+  for (const char* options : {"-quality 90", "-progressive", "-grayscale", "-arithmetic"}) {
     SCOPED_TRACE(options);
     const Bytes file = cjpeg(dir, picture(), options);
     const RgbImage whole = djpeg(dir, file);
