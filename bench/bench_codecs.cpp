@@ -79,35 +79,42 @@ Bytes encodedWith(void (*write)(const TBitmap&, const ByteSink&), const TBitmap&
   return out;
 }
 
-// The photo as a camera writes it: quality 90, colour at half resolution.
+// The photo as a camera writes it: quality 90, colour at half resolution;
+// and as the web often has it, progressive.
+Bytes photoJpeg(bool progressive) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* mem = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &mem, &size);
+  c.image_width = kWidth;
+  c.image_height = kHeight;
+  c.input_components = 3;
+  c.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<std::uint8_t> row(3 * kWidth);
+  for (int y = 0; y < kHeight; ++y) {
+    photoRow(y, row.data());
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes out(mem, mem + size);
+  std::free(mem);
+  return out;
+}
 const Bytes& cameraJpeg() {
-  static const Bytes bytes = [] {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = kWidth;
-    c.image_height = kHeight;
-    c.input_components = 3;
-    c.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<std::uint8_t> row(3 * kWidth);
-    for (int y = 0; y < kHeight; ++y) {
-      photoRow(y, row.data());
-      JSAMPROW r = row.data();
-      jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    Bytes out(mem, mem + size);
-    std::free(mem);
-    return out;
-  }();
+  static const Bytes bytes = photoJpeg(false);
+  return bytes;
+}
+const Bytes& progressiveJpeg() {
+  static const Bytes bytes = photoJpeg(true);
   return bytes;
 }
 
@@ -203,6 +210,8 @@ void BM_TurboJpegDecodeFreshMemory(benchmark::State& s) { turboJpegDecode(s, tru
 
 void BM_ReadJpeg(benchmark::State& s) { readBench(s, readJpeg, cameraJpeg()); }
 void BM_JpegPreview(benchmark::State& s) { previewBench(s, readJpegPreview, cameraJpeg()); }
+void BM_ReadJpegProgressive(benchmark::State& s) { readBench(s, readJpeg, progressiveJpeg()); }
+void BM_JpegPreviewProgressive(benchmark::State& s) { previewBench(s, readJpegPreview, progressiveJpeg()); }
 void BM_WriteJpegPhoto(benchmark::State& s) { writeBench(s, writeJpeg, photo()); }
 void BM_ReadWebpLossy(benchmark::State& s) { readBench(s, readWebp, lossyWebp()); }
 void BM_ReadWebpLossless(benchmark::State& s) { readBench(s, readWebp, losslessWebp()); }
@@ -217,6 +226,8 @@ BENCHMARK(BM_TurboJpegDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurboJpegDecodeFreshMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadJpegProgressive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegPreviewProgressive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteJpegPhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWebpLossy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWebpLossless)->Unit(benchmark::kMillisecond);
@@ -259,10 +270,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // The files first, so their making is not counted in the peaks.
   cameraJpeg();
+  progressiveJpeg();
   lossyWebp();
   losslessWebp();
   drawingGif();
   printPeak("JPEG", readJpeg, cameraJpeg());
+  printPeak("JPEG progressive", readJpeg, progressiveJpeg());
   printPeak("WebP lossy", readWebp, lossyWebp());
   printPeak("WebP lossless", readWebp, losslessWebp());
   printPeak("GIF", readGif, drawingGif());

@@ -216,6 +216,23 @@ class Decoder {
   jpeg_decompress_struct& info() { return cinfo_; }
 
   void start() { check(guarded(err_, [this] { jpeg_start_decompress(&cinfo_); })); }
+  // The same for a decode at 1/8 of the size, which uses each block's DC
+  // coefficient alone: a progressive file sends those first, in its first
+  // scans, so its reading stops once every component has them.
+  void startAtOneEighth() {
+    if (!jpeg_has_multiple_scans(&cinfo_)) return start();
+    cinfo_.buffered_image = TRUE;
+    check(guarded(err_, [this] {
+      jpeg_start_decompress(&cinfo_);
+      for (;;) {
+        const int read = jpeg_consume_input(&cinfo_);
+        if (read == JPEG_REACHED_EOI || read == JPEG_SUSPENDED) break;
+        if (cinfo_.input_scan_number > kMaxScans) ERREXIT(&cinfo_, JERR_NOT_COMPILED);
+        if (read == JPEG_SCAN_COMPLETED && haveDc()) break;
+      }
+      jpeg_start_output(&cinfo_, cinfo_.input_scan_number);
+    }));
+  }
   int outputWidth() const { return static_cast<int>(cinfo_.output_width); }
   int outputHeight() const { return static_cast<int>(cinfo_.output_height); }
   int nextRow() const { return static_cast<int>(cinfo_.output_scanline); }
@@ -255,6 +272,13 @@ class Decoder {
   bool cmyk() const { return cinfo_.out_color_space == JCS_CMYK; }
 
  private:
+  bool haveDc() const {
+    for (int c = 0; c < cinfo_.num_components; ++c) {
+      if (cinfo_.coef_bits[c][0] < 0) return false;
+    }
+    return true;
+  }
+
   // Whether the coded data ran out before the rows decoded so far. The
   // arithmetic decoder warns of nothing; it reads only a few bytes ahead,
   // so reaching the end before the last row of blocks is the cut. (A file
@@ -409,7 +433,14 @@ void readJpegPreview(const std::uint8_t* data, std::size_t size, int maxWidth, i
   info.scale_denom = 8;
   info.dct_method = JDCT_IFAST;
   info.do_fancy_upsampling = FALSE;
-  dec.start();
+  // No guessing of the coefficients a progressive file has not yet sent:
+  // its first scans hold all a preview needs.
+  info.do_block_smoothing = FALSE;
+  if (eighths == 1) {
+    dec.startAtOneEighth();
+  } else {
+    dec.start();
+  }
 
   codec::PreviewReduction reduction(dec.outputWidth(), dec.outputHeight(), stored.width, stored.height);
   std::vector<std::uint8_t> bgr;

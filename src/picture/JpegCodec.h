@@ -33,7 +33,8 @@ void readJpeg(const std::uint8_t* data, std::size_t size, TBitmap& out);
 // its own size when it fits), as a 24-bit bitmap, and its full size as
 // readJpeg would give it. Decoded at the smallest of the decoder's scales
 // (1/8 to 8/8) that still covers that size, then reduced the rest of the way
-// while the rows come. Throws what readJpeg throws.
+// while the rows come; a progressive file at 1/8 is read only as far as the
+// scans that scale needs. Throws what readJpeg throws.
 void readJpegPreview(const std::uint8_t* data, std::size_t size, int maxWidth, int maxHeight, TBitmap& out,
                      int& fullWidth, int& fullHeight);
 

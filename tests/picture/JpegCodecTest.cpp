@@ -440,7 +440,10 @@ TEST(JpegPreview, ShowsTheWholePictureScaledDownWithItsFullSize) {
                         Case{"odd scale", plain, 350, 350, 350, 263, 800, 600, 4, 1},
                         Case{"fits", plain, 1000, 1000, 800, 600, 800, 600, 8, 1},
                         Case{"turned", withOrientation(plain, 6, false), 200, 200, 150, 200, 600, 800, 2, 6},
-                        Case{"greyscale", cjpeg(dir, big, "-grayscale"), 160, 160, 160, 120, 800, 600, 2, 1}}) {
+                        Case{"greyscale", cjpeg(dir, big, "-grayscale"), 160, 160, 160, 120, 800, 600, 2, 1},
+                        // Read only as far as its first scans, which give 1/8.
+                        Case{"progressive", cjpeg(dir, big, "-progressive -sample 1x1"), 100, 100, 100, 75, 800, 600, 1,
+                             1}}) {
     SCOPED_TRACE(c.name);
     TBitmap preview;
     int fullW = 0, fullH = 0;
