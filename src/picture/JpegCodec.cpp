@@ -38,7 +38,6 @@ struct ErrorManager {
 }
 void stayQuiet(j_common_ptr) {}
 
-
 // Runs `call` (calls into libjpeg only); false when libjpeg gave up.
 template <class Call>
 bool guarded(ErrorManager& err, const Call& call) {

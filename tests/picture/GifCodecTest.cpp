@@ -22,7 +22,7 @@ struct GifImage {
   int transparent = -1;
   std::vector<std::uint8_t> pixels;  // indices, row by row in picture order
 };
-struct GifSpec {
+struct GifFields {
   int width = 0, height = 0;
   std::vector<std::uint32_t> table;
   std::vector<GifImage> images;
@@ -36,7 +36,7 @@ ColorMapObject* mapOf(const std::vector<std::uint32_t>& table) {
   return table.empty() ? nullptr : GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
 }
 
-Bytes makeGif(const GifSpec& s) {
+Bytes makeGif(const GifFields& s) {
   Bytes out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out,
@@ -91,7 +91,7 @@ std::vector<std::uint8_t> pattern(int w, int h, int colours) {
 
 // The expected screen: white, with the image's colours (white where
 // transparent, black past its table) in its place.
-RgbImage expectedScreen(const GifSpec& s, int width, int height) {
+RgbImage expectedScreen(const GifFields& s, int width, int height) {
   RgbImage img{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0xFFFFFF)};
   const GifImage& first = s.images.at(0);
   const auto& table = first.table.empty() ? s.table : first.table;
@@ -143,7 +143,7 @@ TEST(GifRead, ImagesAreReadAtTheDepthTheirTableNeeds) {
   const std::vector<std::uint32_t> bw = {0x000000, 0xFFFFFF};
   struct Case {
     const char* name;
-    GifSpec spec;
+    GifFields fields;
     int bpp;
     int width, height;
   };
@@ -168,19 +168,19 @@ TEST(GifRead, ImagesAreReadAtTheDepthTheirTableNeeds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes file = makeGif(c.spec);
+    const Bytes file = makeGif(c.fields);
     TBitmap bmp;
     ASSERT_NO_THROW(readGif(file.data(), file.size(), bmp));
     EXPECT_EQ(bmp.BitsPerPixel(), c.bpp);
-    EXPECT_EQ(compareColours(bmp, expectedScreen(c.spec, c.width, c.height)), "");
+    EXPECT_EQ(compareColours(bmp, expectedScreen(c.fields, c.width, c.height)), "");
   }
   // An index past the table shows black: the file's table cut from 16
   // entries to 8 while its pixels keep their 4-bit codes.
-  const GifSpec wide{70, 40, colours(16), {{0, 0, 70, 40, false, {}, -1, pattern(70, 40, 16)}}};
+  const GifFields wide{70, 40, colours(16), {{0, 0, 70, 40, false, {}, -1, pattern(70, 40, 16)}}};
   Bytes file = makeGif(wide);
   file[10] = static_cast<std::uint8_t>((file[10] & ~7) | 2);
   file.erase(file.begin() + 13 + 8 * 3, file.begin() + 13 + 16 * 3);
-  GifSpec shown = wide;
+  GifFields shown = wide;
   shown.table.resize(8);
   TBitmap bmp;
   ASSERT_NO_THROW(readGif(file.data(), file.size(), bmp));
@@ -223,9 +223,9 @@ TEST(GifRead, ImageMagicksFilesShowAsImageMagickShowsThemOnWhite) {
 TEST(GifRead, AFileCutShortReadsAsFarAsItGoesAndTheRestIsWhite) {
   for (bool interlaced : {false, true}) {
     SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
-    const GifSpec spec{70, 40, colours(32), {{0, 0, 70, 40, interlaced, {}, -1, pattern(70, 40, 32)}}};
-    const Bytes file = makeGif(spec);
-    const RgbImage whole = expectedScreen(spec, 70, 40);
+    const GifFields fields{70, 40, colours(32), {{0, 0, 70, 40, interlaced, {}, -1, pattern(70, 40, 32)}}};
+    const Bytes file = makeGif(fields);
+    const RgbImage whole = expectedScreen(fields, 70, 40);
     const std::size_t start = pixelDataStart(file);
     expectEveryCutReads(readGif, file, start, 70, 40, [&](std::size_t n, const TBitmap& bmp) {
       // Without its trailer the image is whole.
@@ -364,10 +364,10 @@ TEST(GifWrite, AnEmptyBitmapWritesNothingAndASinkFailurePassesOn) {
 }
 
 TEST(GifPreview, IsTheOpenedPictureReduced) {
-  for (const GifSpec& spec : {GifSpec{400, 300, colours(64), {{0, 0, 400, 300, false, {}, 3, pattern(400, 300, 64)}}},
-                              GifSpec{400, 300, colours(64), {{0, 0, 400, 300, true, {}, -1, pattern(400, 300, 64)}}},
-                              GifSpec{400, 300, colours(8), {{50, 20, 200, 100, false, {}, -1, pattern(200, 100, 8)}}}}) {
-    const Bytes file = makeGif(spec);
+  for (const GifFields& fields : {GifFields{400, 300, colours(64), {{0, 0, 400, 300, false, {}, 3, pattern(400, 300, 64)}}},
+                              GifFields{400, 300, colours(64), {{0, 0, 400, 300, true, {}, -1, pattern(400, 300, 64)}}},
+                              GifFields{400, 300, colours(8), {{50, 20, 200, 100, false, {}, -1, pattern(200, 100, 8)}}}}) {
+    const Bytes file = makeGif(fields);
     TBitmap preview, full;
     int w = 0, h = 0;
     ASSERT_NO_THROW(readGifPreview(file.data(), file.size(), 120, 120, preview, w, h));
