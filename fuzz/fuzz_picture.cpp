@@ -1,7 +1,10 @@
-// libFuzzer entry for the picture readers. Every input goes to both the BMP
-// and the icon reader. Whatever the bytes, a reader must either throw
-// EGraphicsError or give a bitmap; a BMP bitmap must come back unchanged
-// through our writer and reader, an icon bitmap is 24-bit and not empty.
+// libFuzzer entry for the picture readers. Every input goes to every
+// reader: BMP, icon, JPEG, WebP and GIF, and the previews of the last three.
+// Whatever the bytes, a reader must either throw EGraphicsError or give a
+// bitmap; a BMP bitmap must come back unchanged through our writer and
+// reader, an icon bitmap is 24-bit and not empty; a WebP or GIF bitmap
+// shows the same colours after our writer and reader; a preview fits its
+// box and names the size the reader gives.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +12,10 @@
 #include "graphics/TBitmap.h"
 #include "picture/BmpReader.h"
 #include "picture/BmpWriter.h"
+#include "picture/GifCodec.h"
 #include "picture/IconReader.h"
+#include "picture/JpegCodec.h"
+#include "picture/WebpCodec.h"
 
 namespace {
 void fail(const char* what) {
@@ -62,10 +68,65 @@ void checkIcon(const std::uint8_t* data, std::size_t size) {
   }
   if (icon.BitsPerPixel() != 24 || icon.Empty()) fail("icon bitmap not 24-bit or empty");
 }
+
+bool sameColours(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      if (a.PixelColor(x, y) != b.PixelColor(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+using Reader = void (*)(const std::uint8_t*, std::size_t, TBitmap&);
+using PreviewReader = void (*)(const std::uint8_t*, std::size_t, int, int, TBitmap&, int&, int&);
+using Writer = void (*)(const TBitmap&, const ByteSink&);
+
+// A codec's reader and preview; with a writer, the lossless round trip.
+// The preview goes first: it gives the picture's size from a reduced
+// decode, and the full read is left out for large pictures (a few bytes may
+// claim one), which would take seconds each to fill with white.
+void checkCodec(const std::uint8_t* data, std::size_t size, Reader read, PreviewReader preview, Writer write) {
+  TBitmap small;
+  int w = 0, h = 0;
+  bool preview_ok = true;
+  try {
+    preview(data, size, 40, 30, small, w, h);
+  } catch (const EGraphicsError&) {
+    preview_ok = false;
+  }
+  if (preview_ok && (small.Width() > 40 || small.Height() > 30 || small.Empty())) fail("preview larger than its box");
+  if (preview_ok && static_cast<std::int64_t>(w) * h > (1 << 22)) return;
+  TBitmap bmp;
+  bool read_ok = true;
+  try {
+    read(data, size, bmp);
+  } catch (const EGraphicsError&) {
+    read_ok = false;
+  }
+  if (read_ok && preview_ok && (w != bmp.Width() || h != bmp.Height())) fail("preview names another size");
+  if (!read_ok || !write || static_cast<std::int64_t>(bmp.Width()) * bmp.Height() > (1 << 14)) return;
+  // A GIF with 256 colours and white on its screen opens as 24 bits, which
+  // a GIF holds only reduced.
+  if (write == writeGif && bmp.BitsPerPixel() > 8) return;
+  std::vector<std::uint8_t> file;
+  write(bmp, [&file](const std::uint8_t* d, std::size_t n) { file.insert(file.end(), d, d + n); });
+  TBitmap back;
+  try {
+    read(file.data(), file.size(), back);
+  } catch (const EGraphicsError& e) {
+    fail(e.what());
+  }
+  if (!sameColours(bmp, back)) fail("colours changed through the writer");
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   checkBmp(data, size);
   checkIcon(data, size);
+  checkCodec(data, size, readJpeg, readJpegPreview, nullptr);
+  checkCodec(data, size, readWebp, readWebpPreview, writeWebp);
+  checkCodec(data, size, readGif, readGifPreview, writeGif);
   return 0;
 }

@@ -30,6 +30,9 @@ inline constexpr char kStreamReadError[] = "Stream read error";
 inline constexpr char kBitmapNotValid[] = "Bitmap image is not valid";
 inline constexpr char kIconNotValid[] = "Icon image is not valid";
 inline constexpr char kMetafileNotValid[] = "Metafile is not valid";
+inline constexpr char kJpegNotValid[] = "JPEG image is not valid";
+inline constexpr char kWebpNotValid[] = "WebP image is not valid";
+inline constexpr char kGifNotValid[] = "GIF image is not valid";
 // An opened metafile: the editor draws only on bitmaps.
 inline constexpr char kMetafileMessage[] = "Metafile pictures cannot be edited";
 // Writing one.

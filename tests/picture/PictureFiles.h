@@ -2,6 +2,7 @@
 // writing files, and reference images.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -10,11 +11,17 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "graphics/Errors.h"
 #include "graphics/TBitmap.h"
 #include "graphics/Types.h"
+#include "picture/CodecSupport.h"
 
 namespace picturetest {
 
@@ -200,5 +207,217 @@ struct TempDir {
   }
   std::string operator/(const std::string& name) const { return (path / name).string(); }
 };
+
+// The pixel formats a bitmap can have, for tables of round trips.
+struct Format {
+  const char* name;
+  int bpp;
+  std::vector<std::uint32_t> palette;
+  TBitFields masks;
+  bool os2 = false;
+};
+
+inline std::vector<std::uint32_t> ramp(std::size_t n) {
+  std::vector<std::uint32_t> p(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    p[i] = static_cast<std::uint32_t>((i * 0x3F1A2B + 0x102030) & 0xFFFFFF);
+  }
+  return p;
+}
+
+inline const std::vector<Format>& formats() {
+  static const std::vector<Format> all = {
+      {"pal1", 1, {0x102030, 0xF0E0D0}, {}},
+      {"pal4", 4, ramp(16), {}},
+      {"pal4short", 4, ramp(5), {}},
+      {"pal8", 8, ramp(256), {}},
+      {"pal8short", 8, ramp(100), {}},
+      {"rgb555", 16, {}, {}},
+      {"rgb565", 16, {}, {0xF800, 0x07E0, 0x001F}},
+      {"rgb24", 24, {}, {}},
+      {"rgb32", 32, {}, {}},
+      {"rgb32fields", 32, {}, {0xFF0000, 0x00FF00, 0x0000FF}},
+      {"rgb32odd", 32, {}, {0x0000FF00, 0x00FF0000, 0xFF000000}},
+      {"os2pal1", 1, {0x000000, 0xFFFFFF}, {}, true},
+      {"os2pal4", 4, ramp(16), {}, true},
+      {"os2pal8", 8, ramp(256), {}, true},
+      {"os2rgb24", 24, {}, {}, true},
+  };
+  return all;
+}
+
+// A bitmap of that format, 67 × 33 (more than one tile wide, odd rows),
+// with pseudo-random pixel values; indices stay inside the colour table.
+inline std::unique_ptr<TBitmap> sample(const Format& f) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetFormat(f.bpp, f.palette, f.masks);
+  b->SetOs2Header(f.os2);
+  b->SetSize(67, 33);
+  std::mt19937 rng(1234);
+  for (int y = 0; y < b->Height(); ++y) {
+    for (int x = 0; x < b->Width(); ++x) {
+      std::uint32_t v = static_cast<std::uint32_t>(rng());
+      if (f.bpp <= 8) v %= static_cast<std::uint32_t>(f.palette.size());
+      b->SetPixelValue(x, y, v & b->ValueMask());
+    }
+  }
+  return b;
+}
+
+
+// Runs a shell command and gives what it printed.
+inline std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[65536];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// Writes an image as a binary PPM (P6), the input of the format tools.
+inline void writePpm(const std::filesystem::path& p, const RgbImage& img) {
+  Bytes b;
+  const std::string head = "P6\n" + std::to_string(img.width) + " " + std::to_string(img.height) + "\n255\n";
+  b.insert(b.end(), head.begin(), head.end());
+  for (std::uint32_t v : img.pixels) {
+    b.push_back(static_cast<std::uint8_t>(v >> 16));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+    b.push_back(static_cast<std::uint8_t>(v));
+  }
+  writeFileBytes(p, b);
+}
+
+// A photo-like test picture: smooth colour gradients everywhere, with a
+// few hard edges (a dark bar and a light square) for the codecs to keep.
+inline RgbImage gradientImage(int width, int height) {
+  RgbImage img{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t r = static_cast<std::uint32_t>(255 * x / std::max(1, width - 1));
+      std::uint32_t g = static_cast<std::uint32_t>(255 * y / std::max(1, height - 1));
+      std::uint32_t b = static_cast<std::uint32_t>(128 + 100 * ((x + y) % 40 < 20 ? 1 : -1) * ((x + y) % 20) / 20);
+      if (x >= width / 4 && x < width / 4 + 6) r = g = b = 20;
+      if (x > width / 2 && y > height / 2 && x < width / 2 + 12 && y < height / 2 + 12) r = g = b = 235;
+      img.pixels.push_back((r << 16) | (g << 8) | b);
+    }
+  }
+  return img;
+}
+
+// The image as a 24-bit bitmap, and a bitmap's colours as an image.
+inline std::unique_ptr<TBitmap> bitmapOf(const RgbImage& img) {
+  auto b = std::make_unique<TBitmap>(img.width, img.height, 24);
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) b->SetPixelValue(x, y, img.at(x, y));
+  }
+  return b;
+}
+inline RgbImage imageOf(const TBitmap& b) {
+  RgbImage img{b.Width(), b.Height(), {}};
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) img.pixels.push_back(rgbOf(b.PixelColor(x, y)));
+  }
+  return img;
+}
+
+// A small bitmap with known pixels, for checking that a failed read leaves
+// its target as it was.
+inline std::unique_ptr<TBitmap> sentinelBitmap() {
+  auto b = std::make_unique<TBitmap>(3, 2, 24, 0x123456);
+  b->SetPixelValue(1, 1, 0xABCDEF);
+  return b;
+}
+inline bool isSentinel(const TBitmap& b) {
+  return b.Width() == 3 && b.Height() == 2 && b.BitsPerPixel() == 24 && b.PixelValue(0, 0) == 0x123456 &&
+         b.PixelValue(1, 1) == 0xABCDEF;
+}
+
+// Expects `read` (a reader's shape: bytes, size, target) to refuse the file
+// with `message` and leave its target as it was.
+using PictureReader = std::function<void(const std::uint8_t*, std::size_t, TBitmap&)>;
+inline void expectRefused(const PictureReader& read, const Bytes& file, std::size_t size, const char* message) {
+  auto bmp = sentinelBitmap();
+  try {
+    read(file.data(), size, *bmp);
+    ADD_FAILURE() << "read without an error";
+  } catch (const EGraphicsError& e) {
+    EXPECT_STREQ(e.what(), message);
+  }
+  EXPECT_TRUE(isSentinel(*bmp));
+}
+inline void expectRefused(const PictureReader& read, const Bytes& file, const char* message) {
+  expectRefused(read, file, file.size(), message);
+}
+
+// Reads the file cut at every length: one that stops inside the headers
+// (before `headersEnd`) fails with "Stream read error", the bitmap as it
+// was; any longer one reads as a width × height picture, which `check`
+// then looks at.
+inline void expectEveryCutReads(const PictureReader& read, const Bytes& file, std::size_t headersEnd, int width,
+                                int height, const std::function<void(std::size_t n, const TBitmap&)>& check) {
+  for (std::size_t n = 0; n < file.size(); ++n) {
+    SCOPED_TRACE("cut at " + std::to_string(n));
+    if (n < headersEnd) {
+      expectRefused(read, file, n, kStreamReadError);
+      continue;
+    }
+    TBitmap bmp;
+    ASSERT_NO_THROW(read(file.data(), n, bmp));
+    ASSERT_EQ(bmp.Width(), width);
+    ASSERT_EQ(bmp.Height(), height);
+    check(n, bmp);
+  }
+}
+
+// A file a reader must refuse, and the message it must give.
+struct RefusedFile {
+  const char* name;
+  Bytes file;
+  const char* message;
+};
+
+// The same for a file's reader and its preview reader.
+using PreviewReader = void (*)(const std::uint8_t*, std::size_t, int, int, TBitmap&, int&, int&);
+inline void expectBothRefuse(const PictureReader& read, PreviewReader preview, const Bytes& file, const char* message) {
+  expectRefused(read, file, message);
+  expectRefused(
+      [preview](const std::uint8_t* d, std::size_t n, TBitmap& out) {
+        int w = 0, h = 0;
+        preview(d, n, 100, 100, out, w, h);
+      },
+      file, message);
+}
+
+// A copy of a file with the bytes from `at` on replaced.
+inline Bytes patched(const Bytes& file, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+  Bytes f = file;
+  std::copy(bytes.begin(), bytes.end(), f.begin() + static_cast<std::ptrdiff_t>(at));
+  return f;
+}
+
+// An image reduced by the previews' running reduction.
+inline RgbImage reduced(const RgbImage& img, int width, int height) {
+  codec::PreviewReduction reduce(img.width, img.height, width, height);
+  std::vector<std::uint8_t> bgr(3 * static_cast<std::size_t>(img.width));
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const std::uint32_t v = img.at(x, y);
+      bgr[3 * x] = static_cast<std::uint8_t>(v);
+      bgr[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
+      bgr[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
+    }
+    reduce.add(y, 0, bgr.data(), img.width);
+  }
+  TBitmap out;
+  reduce.finish(out);
+  return imageOf(out);
+}
+
+// Whether every program named (separated by spaces) is on the PATH.
+inline bool haveTools(const std::string& names) {
+  return run("for t in " + names + "; do command -v $t >/dev/null || exit 1; done && echo yes") == "yes\n";
+}
 
 }  // namespace picturetest

@@ -13,74 +13,9 @@
 using namespace picturetest;
 
 namespace {
-struct Format {
-  const char* name;
-  int bpp;
-  std::vector<std::uint32_t> palette;
-  TBitFields masks;
-  bool os2 = false;
-};
-
-std::vector<std::uint32_t> ramp(std::size_t n) {
-  std::vector<std::uint32_t> p(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    p[i] = static_cast<std::uint32_t>((i * 0x3F1A2B + 0x102030) & 0xFFFFFF);
-  }
-  return p;
-}
-
-const std::vector<Format>& formats() {
-  static const std::vector<Format> all = {
-      {"pal1", 1, {0x102030, 0xF0E0D0}, {}},
-      {"pal4", 4, ramp(16), {}},
-      {"pal4short", 4, ramp(5), {}},
-      {"pal8", 8, ramp(256), {}},
-      {"pal8short", 8, ramp(100), {}},
-      {"rgb555", 16, {}, {}},
-      {"rgb565", 16, {}, {0xF800, 0x07E0, 0x001F}},
-      {"rgb24", 24, {}, {}},
-      {"rgb32", 32, {}, {}},
-      {"rgb32fields", 32, {}, {0xFF0000, 0x00FF00, 0x0000FF}},
-      {"rgb32odd", 32, {}, {0x0000FF00, 0x00FF0000, 0xFF000000}},
-      {"os2pal1", 1, {0x000000, 0xFFFFFF}, {}, true},
-      {"os2pal4", 4, ramp(16), {}, true},
-      {"os2pal8", 8, ramp(256), {}, true},
-      {"os2rgb24", 24, {}, {}, true},
-  };
-  return all;
-}
-
-// A bitmap of that format, 67 × 33 (more than one tile wide, odd rows),
-// with pseudo-random pixel values; indices stay inside the colour table.
-std::unique_ptr<TBitmap> sample(const Format& f) {
-  auto b = std::make_unique<TBitmap>();
-  b->SetFormat(f.bpp, f.palette, f.masks);
-  b->SetOs2Header(f.os2);
-  b->SetSize(67, 33);
-  std::mt19937 rng(1234);
-  for (int y = 0; y < b->Height(); ++y) {
-    for (int x = 0; x < b->Width(); ++x) {
-      std::uint32_t v = static_cast<std::uint32_t>(rng());
-      if (f.bpp <= 8) v %= static_cast<std::uint32_t>(f.palette.size());
-      b->SetPixelValue(x, y, v & b->ValueMask());
-    }
-  }
-  return b;
-}
-
 [[maybe_unused]] void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
 
 std::string formatName(const testing::TestParamInfo<Format>& info) { return info.param.name; }
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[65536];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
-}
 
 bool haveImageMagick() { return run("command -v convert identify >/dev/null 2>&1 && echo yes") == "yes\n"; }
 }  // namespace
