@@ -17,6 +17,7 @@ inline constexpr char kStreamReadError[] = "Stream read error";
 inline constexpr char kBitmapNotValid[] = "Bitmap image is not valid";
 inline constexpr char kIconNotValid[] = "Icon image is not valid";
 inline constexpr char kMetafileNotValid[] = "Metafile is not valid";
+inline constexpr char kPngNotValid[] = "PNG image is not valid";
 // An opened metafile: the editor draws only on bitmaps.
 inline constexpr char kMetafileMessage[] = "Metafile pictures cannot be edited";
 // Writing one.

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <memory>
 
+#include "graphics/RgbRows.h"
 #include "graphics/TBitmap.h"
 #include "picture/DibFormat.h"
+#include "picture/Limits.h"
+#include "picture/PreviewRows.h"
 #include "graphics/Errors.h"
 
 namespace {
@@ -166,13 +169,19 @@ void readRle(const std::uint8_t* d, std::size_t size, bool rle4, const std::vect
 }  // namespace
 
 namespace {
-void readFrom(Source& src, TBitmap& out) {
+// What the headers of a BMP file say, and where its pixel data begins.
+struct Layout {
+  dib::Header h;
+  bool topDown = false;
+  int height = 0;
+  std::vector<std::uint32_t> table;
+  std::uint64_t dataStart = 0;
+};
+
+// Reads and checks the headers; false for a file of 0 bytes.
+bool readLayout(Source& src, Layout& l) {
   const std::uint64_t size = src.size();
-  if (size == 0) {
-    TBitmap empty;
-    out.Assign(empty);
-    return;
-  }
+  if (size == 0) return false;
   // Headers, masks and colour table lie in the first 4 KiB of any file that
   // is that long: the longest header with masks and 256 entries take 1178.
   std::size_t got = 0;
@@ -181,12 +190,14 @@ void readFrom(Source& src, TBitmap& out) {
   if (headSize < 14) throw EGraphicsError(kStreamReadError);
   if (head[0] != 'B' || head[1] != 'M') throw EGraphicsError(kBitmapNotValid);
   const std::uint32_t offBits = dib::get32(head + 10);
-  const dib::Header h = dib::readHeader(head, headSize, 14, kBitmapNotValid);
+  l.h = dib::readHeader(head, headSize, 14, kBitmapNotValid);
+  const dib::Header& h = l.h;
   if (h.width <= 0 || h.height == 0) throw EGraphicsError(kBitmapNotValid);
-  const bool topDown = h.height < 0;
-  const std::int64_t height = topDown ? -h.height : h.height;
-  if (topDown && h.rle()) throw EGraphicsError(kBitmapNotValid);
-  if (!TBitmap::FitsInMemory(h.width, height, h.rle() ? 24 : h.bitsPerPixel)) throw EOutOfResources();
+  l.topDown = h.height < 0;
+  const std::int64_t height = l.topDown ? -h.height : h.height;
+  if (l.topDown && h.rle()) throw EGraphicsError(kBitmapNotValid);
+  requireBitmapFits(h.width, height, h.rle() ? 24 : h.bitsPerPixel);
+  l.height = static_cast<int>(height);
 
   // The colour table: as long as the header says, never longer than the
   // depth allows, and shorter when the pixel data begins inside it.
@@ -205,26 +216,80 @@ void readFrom(Source& src, TBitmap& out) {
     tableEnd = tableStart + entries * h.entrySize();
   }
   if (bpp <= 8 && tableEnd > headSize) throw EGraphicsError(kStreamReadError);
-  const std::uint64_t dataStart = offBits >= tableEnd ? offBits : tableEnd;
-  if (dataStart > size) throw EGraphicsError(kStreamReadError);
-  std::vector<std::uint32_t> table;
-  if (bpp <= 8) table = dib::readColorTable(head + tableStart, static_cast<std::size_t>(entries), h.entrySize());
+  l.dataStart = offBits >= tableEnd ? offBits : tableEnd;
+  if (l.dataStart > size) throw EGraphicsError(kStreamReadError);
+  if (bpp <= 8) l.table = dib::readColorTable(head + tableStart, static_cast<std::size_t>(entries), h.entrySize());
+  return true;
+}
 
-  TBitmap bmp;
+bool bitFieldsOf(const dib::Header& h) {
+  return h.compression == dib::kBitFields || h.compression == dib::kAlphaBitFields;
+}
+
+// The picture as the file's layout describes it.
+void readPixels(Source& src, Layout& l, TBitmap& bmp) {
+  const dib::Header& h = l.h;
   if (h.rle()) {
     bmp.SetFormat(24);
-    bmp.SetSize(static_cast<int>(h.width), static_cast<int>(height));
-    const std::uint64_t bytes = std::min<std::uint64_t>(size - dataStart, kMaxRleBytes);
-    const std::uint8_t* pixels = src.get(dataStart, static_cast<std::size_t>(bytes), got);
-    readRle(pixels, got, h.compression == dib::kRle4, table, bmp);
+    bmp.SetSize(static_cast<int>(h.width), l.height);
+    const std::uint64_t bytes = std::min<std::uint64_t>(src.size() - l.dataStart, kMaxRleBytes);
+    std::size_t got = 0;
+    const std::uint8_t* pixels = src.get(l.dataStart, static_cast<std::size_t>(bytes), got);
+    readRle(pixels, got, h.compression == dib::kRle4, l.table, bmp);
   } else {
-    const bool bitFields = h.compression == dib::kBitFields || h.compression == dib::kAlphaBitFields;
-    bmp.SetFormat(bpp, std::move(table), bitFields ? h.masks : TBitFields{});
+    bmp.SetFormat(h.bitsPerPixel, std::move(l.table), bitFieldsOf(h) ? h.masks : TBitFields{});
     bmp.SetOs2Header(h.core());
-    bmp.SetSize(static_cast<int>(h.width), static_cast<int>(height));
-    readUncompressed(src, dataStart, topDown, bmp);
+    bmp.SetSize(static_cast<int>(h.width), l.height);
+    readUncompressed(src, l.dataStart, l.topDown, bmp);
   }
+}
+
+void readFrom(Source& src, TBitmap& out) {
+  Layout l;
+  if (!readLayout(src, l)) {
+    TBitmap empty;
+    out.Assign(empty);
+    return;
+  }
+  TBitmap bmp;
+  readPixels(src, l, bmp);
   out.Assign(bmp);
+}
+
+// The preview: of an uncompressed file only the rows the reduction takes
+// are read; a run-length compressed one is decoded whole first.
+void previewFrom(Source& src, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth, int& fullHeight) {
+  Layout l;
+  if (!readLayout(src, l)) {
+    TBitmap empty;
+    out.Assign(empty);
+    fullWidth = fullHeight = 0;
+    return;
+  }
+  const int width = static_cast<int>(l.h.width);
+  if (l.h.rle()) {
+    TBitmap full;
+    readPixels(src, l, full);
+    PreviewRows::reduce(full, maxWidth, maxHeight, out);
+  } else {
+    PreviewRows reduced(width, l.height, maxWidth, maxHeight);
+    const RgbRows colours(l.h.bitsPerPixel, l.table, bitFieldsOf(l.h) ? l.h.masks : TBitFields{});
+    const std::uint64_t stride = dib::strideOf(static_cast<std::uint64_t>(width), l.h.bitsPerPixel);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(stride) + 4), rgb(static_cast<std::size_t>(width) * 3);
+    for (int r = 0; r < l.height; ++r) {
+      const int y = l.topDown ? r : l.height - 1 - r;
+      if (!reduced.wants(y)) continue;
+      std::size_t got = 0;
+      const std::uint8_t* p = src.get(l.dataStart + r * stride, static_cast<std::size_t>(stride), got);
+      if (got < stride) break;  // cut short: the rest stays blank
+      std::memcpy(row.data(), p, got);
+      colours.toRgb(row.data(), 0, width, rgb.data());
+      reduced.add(y, rgb.data());
+    }
+    reduced.finish(out);
+  }
+  fullWidth = width;
+  fullHeight = l.height;
 }
 }  // namespace
 
@@ -236,4 +301,16 @@ void readBmp(const std::uint8_t* data, std::size_t size, TBitmap& out) {
 void readBmpFile(int fd, std::uint64_t size, TBitmap& out) {
   FileSource src(fd, size);
   readFrom(src, out);
+}
+
+void readBmpPreview(const std::uint8_t* data, std::size_t size, int maxWidth, int maxHeight, TBitmap& out,
+                    int& fullWidth, int& fullHeight) {
+  MemorySource src(data, size);
+  previewFrom(src, maxWidth, maxHeight, out, fullWidth, fullHeight);
+}
+
+void readBmpPreviewFile(int fd, std::uint64_t size, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth,
+                        int& fullHeight) {
+  FileSource src(fd, size);
+  previewFrom(src, maxWidth, maxHeight, out, fullWidth, fullHeight);
 }

@@ -9,11 +9,9 @@
 #include <climits>
 #include <filesystem>
 
-#include "picture/BmpReader.h"
 #include "picture/BmpWriter.h"
-#include "picture/DibFormat.h"
 #include "graphics/Errors.h"
-#include "picture/IconReader.h"
+#include "picture/Formats.h"
 
 namespace fs = std::filesystem;
 
@@ -26,13 +24,6 @@ std::string shownPath(const std::string& path) {
   std::error_code ec;
   const fs::path full = fs::absolute(path, ec);
   return ec ? path : full.string();
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -87,20 +78,6 @@ FileData readWhole(const OpenedFile& opened) {
   return data;
 }
 
-bool isMetafile(const std::uint8_t* d, std::size_t n, bool enhanced) {
-  if (enhanced) {
-    // The header record (type 1) with the signature " EMF".
-    return dib::get32(d) == 1 && dib::get32(d + 4) >= 88 && dib::get32(d + 40) == 0x464D4520;
-  }
-  std::size_t at = 0;
-  if (dib::get32(d) == 0x9AC6CDD7) {  // the placeable header before the metafile header
-    at = 22;
-    if (n < at + 18) return false;
-  }
-  const unsigned type = dib::get16(d + at), words = dib::get16(d + at + 2), version = dib::get16(d + at + 4);
-  return (type == 1 || type == 2) && words == 9 && (version == 0x100 || version == 0x300);
-}
-
 // Writes the file's bytes through a buffer.
 class FileWriter {
  public:
@@ -133,9 +110,9 @@ class FileWriter {
   std::vector<std::uint8_t> buffer_;
 };
 
-void writeTo(int fd, const TBitmap& bitmap, bool regular) {
+void writeTo(int fd, const TBitmap& bitmap, PictureWriter write, bool regular) {
   FileWriter out(fd);
-  writeBmp(bitmap, [&out](const std::uint8_t* d, std::size_t n) { out.add(d, n); });
+  write(bitmap, [&out](const std::uint8_t* d, std::size_t n) { out.add(d, n); });
   out.flush();
   // A full disk may show itself only when the data reaches it.
   if (regular && ::fsync(fd) != 0) throw EGraphicsError(kStreamWriteError);
@@ -156,13 +133,21 @@ fs::path followLinks(fs::path p) {
 
 // Writes straight into an existing file or device, emptying it first: for
 // targets that cannot be replaced by a new file.
-void writeInPlace(const TBitmap& bitmap, const fs::path& target, const std::string& shown, bool regular) {
+void writeInPlace(const TBitmap& bitmap, PictureWriter write, const fs::path& target, const std::string& shown,
+                  bool regular) {
   Fd file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | (regular ? O_TRUNC : 0)));
   if (file.fd < 0) throw EGraphicsError(cannotCreateFileMessage(shown));
   const int flags = ::fcntl(file.fd, F_GETFL);
   if (flags >= 0) ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
-  writeTo(file.fd, bitmap, regular);
+  writeTo(file.fd, bitmap, write, regular);
   if (!file.close()) throw EGraphicsError(kStreamWriteError);
+}
+
+// The format a name is written in: its extension's, where the program
+// writes that format; BMP for every other name.
+PictureWriter writerFor(const std::string& path) {
+  const PictureFormat* format = pictureFormatFor(pictureFileExtension(path));
+  return format && format->write ? format->write : writeBmp;
 }
 
 mode_t newFileMode() {
@@ -181,26 +166,31 @@ std::string pictureFileExtension(const std::string& path) {
 
 std::unique_ptr<TBitmap> loadPictureFile(const std::string& path) {
   const std::string ext = pictureFileExtension(path);
-  const std::string kind = lower(ext);
-  if (kind != "bmp" && kind != "ico" && kind != "emf" && kind != "wmf") {
-    throw EGraphicsError(unknownExtensionMessage(ext));
-  }
+  const PictureFormat* format = pictureFormatFor(ext);
+  if (!format) throw EGraphicsError(unknownExtensionMessage(ext));
   const OpenedFile opened(path);
   auto bitmap = std::make_unique<TBitmap>();
-  if (kind == "bmp") {
-    readBmpFile(opened.file.fd, opened.size, *bitmap);
-    return bitmap;
-  }
-  const FileData file = readWhole(opened);
-  if (kind == "ico") {
-    readIcon(file.bytes.get(), file.size, *bitmap);
+  if (format->readFile) {
+    format->readFile(opened.file.fd, opened.size, *bitmap);
   } else {
-    const bool enhanced = kind == "emf";
-    if (file.size < (enhanced ? 88u : 18u)) throw EGraphicsError(kStreamReadError);
-    if (!isMetafile(file.bytes.get(), file.size, enhanced)) throw EGraphicsError(kMetafileNotValid);
-    throw EGraphicsError(kMetafileMessage);
+    const FileData file = readWhole(opened);
+    format->read(file.bytes.get(), file.size, *bitmap);
   }
   return bitmap;
+}
+
+void loadPicturePreview(const std::string& path, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth,
+                        int& fullHeight) {
+  const std::string ext = pictureFileExtension(path);
+  const PictureFormat* format = pictureFormatFor(ext);
+  if (!format) throw EGraphicsError(unknownExtensionMessage(ext));
+  const OpenedFile opened(path);
+  if (format->previewFile) {
+    format->previewFile(opened.file.fd, opened.size, maxWidth, maxHeight, out, fullWidth, fullHeight);
+  } else {
+    const FileData file = readWhole(opened);
+    format->preview(file.bytes.get(), file.size, maxWidth, maxHeight, out, fullWidth, fullHeight);
+  }
 }
 
 void savePictureFile(const TBitmap& bitmap, const std::string& path) {
@@ -208,13 +198,14 @@ void savePictureFile(const TBitmap& bitmap, const std::string& path) {
   const auto cannotCreate = [&shown]() { return EGraphicsError(cannotCreateFileMessage(shown)); };
   if (path.empty()) throw cannotCreate();
   const fs::path target = followLinks(fs::path(path));
+  const PictureWriter write = writerFor(path);
 
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists) {
     if (S_ISDIR(st.st_mode)) throw cannotCreate();
     if (!S_ISREG(st.st_mode)) {  // a device or a pipe: written as it is
-      writeInPlace(bitmap, target, shown, false);
+      writeInPlace(bitmap, write, target, shown, false);
       return;
     }
     // A file without any write permission is read-only, even for the
@@ -234,7 +225,7 @@ void savePictureFile(const TBitmap& bitmap, const std::string& path) {
   if (file.fd < 0) {
     // A folder that takes no new files, around a file that may be written.
     if (exists && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-      writeInPlace(bitmap, target, shown, true);
+      writeInPlace(bitmap, write, target, shown, true);
       return;
     }
     throw cannotCreate();
@@ -250,7 +241,7 @@ void savePictureFile(const TBitmap& bitmap, const std::string& path) {
     } else {
       ::fchmod(file.fd, newFileMode());
     }
-    writeTo(file.fd, bitmap, true);
+    writeTo(file.fd, bitmap, write, true);
     if (!file.close()) throw EGraphicsError(kStreamWriteError);
     if (::rename(temp.c_str(), target.c_str()) != 0) throw cannotCreate();
   } catch (...) {

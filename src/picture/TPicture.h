@@ -13,16 +13,26 @@
 std::string pictureFileExtension(const std::string& path);
 
 // Reads a picture file by the loading rules and gives it as a new bitmap:
-// the extension (case ignored) picks the format before the file is opened.
-// bmp: a BMP file; ico: the icon's largest image on white, 24 bits; emf and
-// wmf: refused. Throws EGraphicsError with the message the error box shows:
-// "Unknown picture file extension (.EXT)", "Cannot open file PATH" (PATH made
-// absolute), "Stream read error", "Bitmap image is not valid", "Icon image is
-// not valid", "Metafile is not valid", kMetafileMessage, or EOutOfResources.
+// the extension (case ignored) picks the format (picture/Formats.h) before
+// the file is opened. bmp: a BMP file; ico: the icon's largest image on
+// white, 24 bits; emf and wmf: refused; png: a PNG file. Throws
+// EGraphicsError with the message the error box shows: "Unknown picture
+// file extension (.EXT)", "Cannot open file PATH" (PATH made absolute),
+// "Stream read error", "Bitmap image is not valid", "Icon image is not
+// valid", "Metafile is not valid", kMetafileMessage, "PNG image is not
+// valid", or EOutOfResources.
 std::unique_ptr<TBitmap> loadPictureFile(const std::string& path);
 
-// Writes the bitmap as a BMP file named `path`, whatever its extension, by
-// the saving rules: the file is created or replaced; nothing is written for a
+// The picture of a file as the preview shows it: by the same rules and with
+// the same errors, but reduced while it is read to about maxWidth ×
+// maxHeight (a 24-bit bitmap, into `out`), and its full size.
+void loadPicturePreview(const std::string& path, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth,
+                        int& fullHeight);
+
+// Writes the bitmap to a file named `path` in the format of its extension
+// (case ignored) where the program writes that format (png), and as BMP
+// for every other name, by the saving rules: the file is created or
+// replaced; nothing is written for a
 // 0 × 0 bitmap (the file is left empty). A regular file is written to a
 // temporary file in the same folder that takes its place only when every
 // byte has been written and flushed, with the replaced file's permissions,

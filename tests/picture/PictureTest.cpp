@@ -101,11 +101,14 @@ TEST(PictureLoad, FailuresGiveTheirMessageAndLeaveThePictureUntouched) {
   writeFileBytes(dir / "short.wmf", Bytes(5, 0));
   writeFileBytes(dir / "big.bmp", readFileBytes(kSuite / "b/reallybig.bmp"));
   fs::create_directory(dir / "folder.bmp");
-  writeFileBytes(dir / "picture.png", readFileBytes(kSuite / "g/pal8.bmp"));
+  writeFileBytes(dir / "picture.tif", readFileBytes(kSuite / "g/pal8.bmp"));
+  writeFileBytes(dir / "bitmap.png", readFileBytes(kSuite / "g/pal8.bmp"));
   const std::string metafile = kMetafileMessage;
   const std::pair<std::string, std::string> cases[] = {
-      {dir / "picture.png", unknownExtensionMessage("png")},
-      {dir / "missing.PNG", unknownExtensionMessage("PNG")},
+      {dir / "picture.tif", unknownExtensionMessage("tif")},
+      {dir / "missing.TIF", unknownExtensionMessage("TIF")},
+      {dir / "missing.PNG", cannotOpenFileMessage(dir / "missing.PNG")},
+      {dir / "bitmap.png", kPngNotValid},
       {dir / "missing", unknownExtensionMessage("")},
       {dir / "missing.", unknownExtensionMessage("")},
       {dir / "missing.bmp", cannotOpenFileMessage(dir / "missing.bmp")},

@@ -208,7 +208,7 @@ TEST_F(OpenSave, FailedOpenReportsAndLeavesTheEditorAsItWas) {
       {path("picture."), QString::fromStdString(unknownExtensionMessage(""))},
       {path("nothing"), QString::fromStdString(unknownExtensionMessage(""))},
       {path("nothing."), QString::fromStdString(unknownExtensionMessage(""))},
-      {path("a.png"), QString::fromStdString(unknownExtensionMessage("png"))},
+      {path("a.tif"), QString::fromStdString(unknownExtensionMessage("tif"))},
       {path("missing.bmp"), QString::fromStdString(cannotOpenFileMessage(path("missing.bmp").toStdString())) + "."},
       {path("text.bmp"), QString::fromLatin1(kBitmapNotValid) + "."},
       {path("short.bmp"), QString::fromLatin1(kStreamReadError) + "."},
