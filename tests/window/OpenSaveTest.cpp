@@ -427,9 +427,9 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
 
 // --- The dialogs --------------------------------------------------------------
 
-TEST_F(OpenSave, DialogsShowTheFiveFiltersTheFirstChosenAndTheSaveDialogNic) {
-  const QStringList filters{"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)", "Icons (*.ico)",
-                            "Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)"};
+TEST_F(OpenSave, DialogsShowTheFormatsFiltersTheFirstChosenAndTheSaveDialogNic) {
+  const QStringList filters{"All (*.bmp;*.ico;*.emf;*.wmf;*.png)", "Bitmaps (*.bmp)", "Icons (*.ico)",
+                            "Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)", "Portable Network Graphics (*.png)"};
   answer([](QFileDialog& d) { d.reject(); });
   w->menuotevri->trigger();
   EXPECT_EQ(seen.shown, 1);
@@ -467,24 +467,45 @@ TEST_F(OpenSave, FilterEntriesListTheirFiles) {
   QList<QStringList> shown;
   answer([&](QFileDialog& d) {
     d.setDirectory(folder->path());
-    shown << listed(d, 4);
-    chooseFilter(d, 1);
-    shown << listed(d, 1);
-    chooseFilter(d, 2);
-    shown << listed(d, 1);
-    chooseFilter(d, 3);
-    shown << listed(d, 1);
-    chooseFilter(d, 4);
-    shown << listed(d, 1);
+    shown << listed(d, 5);
+    for (int entry = 1; entry <= 5; ++entry) {
+      chooseFilter(d, entry);
+      shown << listed(d, 1);
+    }
     d.reject();
   });
   w->menuotevri->trigger();
-  ASSERT_EQ(shown.size(), 5);
-  EXPECT_EQ(shown[0], (QStringList{"a.bmp", "b.ICO", "c.emf", "d.wmf"}));
+  ASSERT_EQ(shown.size(), 6);
+  EXPECT_EQ(shown[0], (QStringList{"a.bmp", "b.ICO", "c.emf", "d.wmf", "f.png"}));
   EXPECT_EQ(shown[1], QStringList{"a.bmp"});
   EXPECT_EQ(shown[2], QStringList{"b.ICO"});
   EXPECT_EQ(shown[3], QStringList{"c.emf"});
   EXPECT_EQ(shown[4], QStringList{"d.wmf"});
+  EXPECT_EQ(shown[5], QStringList{"f.png"});
+}
+
+// A name typed without an extension gets the chosen entry's, where the
+// program writes that format, and ".bmp" otherwise; the file is written in
+// the format of the name it gets.
+TEST_F(OpenSave, SavedNameGetsTheExtensionOfTheChosenEntry) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "a.bmp"}, {1, "b.bmp"}, {2, "c.bmp"}, {3, "d.bmp"}, {4, "e.bmp"}, {5, "f.png"}};
+  for (const auto& [entry, saved] : cases) {
+    const QString typedName = QString::fromLatin1(saved).left(1);
+    answer([&, entry = entry](QFileDialog& d) {
+      d.setDirectory(folder->path());
+      chooseFilter(d, entry);
+      typed(typedName)(d);
+    });
+    w->menuuloz->trigger();
+    ASSERT_TRUE(noErrorBox()) << saved;
+    EXPECT_EQ(w->dlguloz->FileName().toStdString(), path(saved).toStdString());
+    const std::vector<std::uint8_t> file = readBytes(path(saved));
+    ASSERT_GE(file.size(), 4u) << saved;
+    const std::vector<std::uint8_t> start(file.begin(), file.begin() + (entry == 5 ? 4 : 2));
+    const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G'}, bmp{'B', 'M'};
+    EXPECT_EQ(start, entry == 5 ? png : bmp) << saved;
+  }
 }
 
 // Each dialog opens with the path it last returned, in that file's folder,
@@ -503,7 +524,7 @@ TEST_F(OpenSave, EachDialogRemembersItsOwnPathAndFilter) {
   answer([](QFileDialog& d) { d.reject(); });
   w->menuuloz->trigger();
   EXPECT_EQ(seen.name, QStringLiteral("nic"));
-  EXPECT_EQ(seen.filter, QStringLiteral("All (*.bmp;*.ico;*.emf;*.wmf)"));
+  EXPECT_EQ(seen.filter, QStringLiteral("All (*.bmp;*.ico;*.emf;*.wmf;*.png)"));
 
   QTemporaryDir other;
   const QString saved = QDir(other.path()).filePath("b.bmp");
