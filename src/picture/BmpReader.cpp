@@ -9,6 +9,7 @@
 
 #include "graphics/RgbRows.h"
 #include "graphics/TBitmap.h"
+#include "graphics/internal/PixelDepth.h"
 #include "picture/DibFormat.h"
 #include "picture/Limits.h"
 #include "picture/PreviewRows.h"
@@ -107,26 +108,42 @@ void readUncompressed(Source& src, std::uint64_t dataStart, bool topDown, TBitma
   }
 }
 
-// Decodes RLE8 or RLE4 data into the 24-bit bitmap `bmp` (all black so far).
-void readRle(const std::uint8_t* d, std::size_t size, bool rle4, const std::vector<std::uint32_t>& table,
-             TBitmap& bmp) {
-  const int width = bmp.Width(), height = bmp.Height();
+// Decodes RLE8 or RLE4 data of a picture of width × height into 24-bit
+// rows (blue, green, red), handed to `row(y, bytes)` as each is finished,
+// from the bottom up; rows the data skips or never reaches are not handed
+// on, and pixels it skips in a row are black.
+template <class RowFn>
+void readRle(const std::uint8_t* d, std::size_t size, bool rle4, const std::vector<std::uint32_t>& table, int width,
+             int height, RowFn&& row) {
   auto colour = [&table](unsigned index) -> std::uint32_t {
     return index < table.size() ? table[index] : 0;
   };
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3, 0);
+  bool touched = false;
   int x = 0;    // may stand at `width`: everything further right is clipped
-  int row = 0;  // rows counted from the bottom, as stored
-  auto put = [&](std::uint32_t value) {
-    if (x < width) bmp.SetPixelValue(x++, height - 1 - row, value);
+  int r = 0;    // rows counted from the bottom, as stored
+  const auto put = [&](std::uint32_t value) {
+    if (x >= width) return;
+    pixels::Depth<24>::write(line.data(), x++, value);
+    touched = true;
+  };
+  const auto nextRow = [&](int rows) {
+    if (touched) row(height - 1 - r, line.data());
+    std::fill(line.begin(), line.end(), 0);
+    touched = false;
+    r = std::min(height, r + rows);
   };
   std::size_t p = 0;
-  while (row < height && size - p >= 2) {
+  while (r < height && size - p >= 2) {
     const unsigned count = d[p], code = d[p + 1];
     p += 2;
     if (count > 0) {
       if (!rle4) {
         const int end = std::min(width, x + static_cast<int>(count));
-        if (x < end) bmp.FillSpan(height - 1 - row, x, end, colour(code), TRop2::Copy);
+        if (x < end) {
+          pixels::Depth<24>::fill(line.data(), x, end, colour(code));
+          touched = true;
+        }
         x = end;
       } else {
         const std::uint32_t hi = colour(code >> 4), lo = colour(code & 0xF);
@@ -137,16 +154,27 @@ void readRle(const std::uint8_t* d, std::size_t size, bool rle4, const std::vect
     switch (code) {
       case 0:  // end of line
         x = 0;
-        ++row;
+        nextRow(1);
         break;
       case 1:  // end of bitmap
+        nextRow(0);
         return;
-      case 2:  // delta: move right and up
-        if (size - p < 2) return;
-        x = std::min(width, x + d[p]);
-        row = std::min(height, row + d[p + 1]);
+      case 2: {  // delta: move right and up
+        if (size - p < 2) {
+          nextRow(0);
+          return;
+        }
+        const int right = d[p], up = d[p + 1];
         p += 2;
+        if (up > 0) {
+          // The rest of this row, and the rows passed over, stay black.
+          const int keep = x;
+          nextRow(up);
+          x = keep;
+        }
+        x = std::min(width, x + right);
         break;
+      }
       default: {  // a literal run of `code` pixels, padded to a 16-bit boundary
         const std::size_t bytes = rle4 ? (code + 1) / 2 : code;
         const std::size_t have = std::min(bytes, size - p);
@@ -159,12 +187,16 @@ void readRle(const std::uint8_t* d, std::size_t size, bool rle4, const std::vect
             if (2 * i + 1 < code) put(colour(d[p + i] & 0xF));
           }
         }
-        if (have < bytes) return;
+        if (have < bytes) {
+          nextRow(0);
+          return;
+        }
         p += std::min(size - p, bytes + (bytes & 1));
         break;
       }
     }
   }
+  if (r < height) nextRow(0);
 }
 }  // namespace
 
@@ -235,7 +267,8 @@ void readPixels(Source& src, Layout& l, TBitmap& bmp) {
     const std::uint64_t bytes = std::min<std::uint64_t>(src.size() - l.dataStart, kMaxRleBytes);
     std::size_t got = 0;
     const std::uint8_t* pixels = src.get(l.dataStart, static_cast<std::size_t>(bytes), got);
-    readRle(pixels, got, h.compression == dib::kRle4, l.table, bmp);
+    readRle(pixels, got, h.compression == dib::kRle4, l.table, bmp.Width(), bmp.Height(),
+            [&bmp](int y, const std::uint8_t* row) { bmp.WriteRow(y, row); });
   } else {
     bmp.SetFormat(h.bitsPerPixel, std::move(l.table), bitFieldsOf(h) ? h.masks : TBitFields{});
     bmp.SetOs2Header(h.core());
@@ -257,7 +290,7 @@ void readFrom(Source& src, TBitmap& out) {
 }
 
 // The preview: of an uncompressed file only the rows the reduction takes
-// are read; a run-length compressed one is decoded whole first.
+// are read; a run-length compressed one is decoded a row at a time.
 void previewFrom(Source& src, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth, int& fullHeight) {
   Layout l;
   if (!readLayout(src, l)) {
@@ -268,9 +301,18 @@ void previewFrom(Source& src, int maxWidth, int maxHeight, TBitmap& out, int& fu
   }
   const int width = static_cast<int>(l.h.width);
   if (l.h.rle()) {
-    TBitmap full;
-    readPixels(src, l, full);
-    PreviewRows::reduce(full, maxWidth, maxHeight, out);
+    PreviewRows reduced(width, l.height, maxWidth, maxHeight);
+    const RgbRows colours(24, {}, {});
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
+    const std::uint64_t bytes = std::min<std::uint64_t>(src.size() - l.dataStart, kMaxRleBytes);
+    std::size_t got = 0;
+    const std::uint8_t* pixels = src.get(l.dataStart, static_cast<std::size_t>(bytes), got);
+    readRle(pixels, got, l.h.compression == dib::kRle4, l.table, width, l.height,
+            [&](int y, const std::uint8_t* row) {
+              colours.toRgb(row, 0, width, rgb.data());
+              reduced.add(y, rgb.data());
+            });
+    reduced.finish(out);
   } else {
     PreviewRows reduced(width, l.height, maxWidth, maxHeight);
     const RgbRows colours(l.h.bitsPerPixel, l.table, bitFieldsOf(l.h) ? l.h.masks : TBitFields{});

@@ -19,6 +19,9 @@ namespace {
 // No icon or metafile needs more of a file than the largest bitmap plus
 // headers; the rest of a bigger file is not read.
 constexpr std::size_t kMaxReadBytes = TBitmap::kMaxBytes + (std::size_t{1} << 20);
+// The preview of a format without a reduced decode reads the file whole,
+// and no more than this of it.
+constexpr std::uint64_t kMaxPreviewReadBytes = std::uint64_t{64} << 20;
 
 std::string shownPath(const std::string& path) {
   std::error_code ec;
@@ -188,6 +191,8 @@ void loadPicturePreview(const std::string& path, int maxWidth, int maxHeight, TB
   if (format->previewFile) {
     format->previewFile(opened.file.fd, opened.size, maxWidth, maxHeight, out, fullWidth, fullHeight);
   } else {
+    // Read whole: only files of the size such pictures have (icons).
+    if (opened.size > kMaxPreviewReadBytes) throw EGraphicsError(kStreamReadError);
     const FileData file = readWhole(opened);
     format->preview(file.bytes.get(), file.size, maxWidth, maxHeight, out, fullWidth, fullHeight);
   }

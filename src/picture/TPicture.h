@@ -25,7 +25,8 @@ std::unique_ptr<TBitmap> loadPictureFile(const std::string& path);
 
 // The picture of a file as the preview shows it: by the same rules and with
 // the same errors, but reduced while it is read to about maxWidth ×
-// maxHeight (a 24-bit bitmap, into `out`), and its full size.
+// maxHeight (a 24-bit bitmap, into `out`), and its full size. A format
+// read whole (icons) is previewed only from a file of at most 64 MiB.
 void loadPicturePreview(const std::string& path, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth,
                         int& fullHeight);
 

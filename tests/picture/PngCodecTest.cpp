@@ -348,3 +348,47 @@ TEST(PngReader, DecompressionBombsCostNoMoreThanTheirPicture) {
   ASSERT_NO_THROW(readPng(withText.data(), withText.size(), c));
   EXPECT_EQ(pixelValues(c), pixelValues(b));
 }
+
+// The preview's picture: each of its pixels the average of the block of the
+// picture's pixels it stands for, whether the rows come in order or, from
+// an interlaced file, pass by pass.
+TEST(PngPreview, EachPixelIsTheAverageOfItsBlock) {
+  for (const bool interlaced : {false, true}) {
+    PngSpec s = spec(2, 8, 40, 30);
+    s.interlaced = interlaced;
+    s.filter = -1;
+    const Bytes file = makePng(s);
+    TBitmap preview;
+    int width = 0, height = 0;
+    ASSERT_NO_THROW(readPngPreview(file.data(), file.size(), 10, 10, preview, width, height));
+    EXPECT_EQ(width, 40);
+    EXPECT_EQ(height, 30);
+    ASSERT_EQ(preview.Width(), 10);
+    ASSERT_EQ(preview.Height(), 8);
+    for (int by = 0; by < 8; ++by) {
+      for (int bx = 0; bx < 10; ++bx) {
+        std::uint32_t sum[3] = {}, n = 0;
+        for (int y = 0; y < 30; ++y) {
+          for (int x = 0; x < 40; ++x) {
+            if (x * 10 / 40 != bx || y * 8 / 30 != by) continue;
+            for (int c = 0; c < 3; ++c) sum[c] += s.sample(x, y, c);
+            ++n;
+          }
+        }
+        const auto mean = [&](int c) { return static_cast<std::uint32_t>(std::lround(double(sum[c]) / n)); };
+        EXPECT_EQ(rgbOf(preview.PixelColor(bx, by)), rgb(mean(0), mean(1), mean(2)))
+            << (interlaced ? "interlaced " : "") << bx << "," << by;
+      }
+    }
+  }
+  // A picture smaller than the room keeps its size and pixels.
+  const Bytes small = makePng(spec(3, 4, 5, 4));
+  TBitmap preview, full;
+  int width = 0, height = 0;
+  readPngPreview(small.data(), small.size(), 10, 10, preview, width, height);
+  readPng(small.data(), small.size(), full);
+  ASSERT_EQ(preview.Width(), 5);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(preview.PixelColor(x, y), full.PixelColor(x, y));
+  }
+}
