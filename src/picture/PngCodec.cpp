@@ -598,12 +598,12 @@ void readPngPreviewFile(int fd, std::uint64_t size, int maxWidth, int maxHeight,
 // --- Writing ------------------------------------------------------------------
 
 namespace {
-// Deflate's level for pictures: level 6 costs about twice the time of
-// level 3 on a drawing for a few per cent of its size.
-#ifndef PIKOLOR_PNG_LEVEL
-#define PIKOLOR_PNG_LEVEL 6
-#endif
-constexpr int kCompressionLevel = PIKOLOR_PNG_LEVEL;
+// How rows are compressed. Measured on a 4000 × 3000 drawing (white, with
+// lines and figures): every filter tried row by row at level 6 took 424 ms
+// for 422 KB; the "up" filter alone at level 6 121 ms for 393 KB, and 71 ms
+// for 632 KB at level 3; level 9 took 1 s for 445 KB. A drawing's rows are
+// mostly the row above them, so "up" at level 6 is both quick and small.
+constexpr int kCompressionLevel = 6;
 
 struct Sink {
   const ByteSink* sink;
@@ -681,8 +681,8 @@ void writePng(const TBitmap& bmp, const ByteSink& sink) {
     check(spng_set_plte(c.ctx, &plte));
   }
   check(spng_set_option(c.ctx, SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel));
-  // Palette rows compress best unfiltered; colour rows with every filter tried.
-  check(spng_set_option(c.ctx, SPNG_FILTER_CHOICE, indexed ? SPNG_DISABLE_FILTERING : SPNG_FILTER_CHOICE_ALL));
+  // Palette rows compress best unfiltered; colour rows as the row above.
+  check(spng_set_option(c.ctx, SPNG_FILTER_CHOICE, indexed ? SPNG_DISABLE_FILTERING : SPNG_FILTER_CHOICE_UP));
   check(spng_encode_image(c.ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
 
   const RgbRows colours(bmp);
