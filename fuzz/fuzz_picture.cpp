@@ -1,7 +1,9 @@
-// libFuzzer entry for the picture readers. Every input goes to both the BMP
-// and the icon reader. Whatever the bytes, a reader must either throw
-// EGraphicsError or give a bitmap; a BMP bitmap must come back unchanged
-// through our writer and reader, an icon bitmap is 24-bit and not empty.
+// libFuzzer entry for the picture readers. Every input goes to the BMP, the
+// PNG and the icon reader, and to the reduced decodes of the preview.
+// Whatever the bytes, a reader must either throw EGraphicsError or give a
+// bitmap; a BMP or PNG bitmap must come back unchanged through our writer
+// and reader, an icon bitmap is 24-bit and not empty, and a preview is no
+// larger than asked.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "picture/BmpReader.h"
 #include "picture/BmpWriter.h"
 #include "picture/IconReader.h"
+#include "picture/PngCodec.h"
 
 namespace {
 void fail(const char* what) {
@@ -62,10 +65,45 @@ void checkIcon(const std::uint8_t* data, std::size_t size) {
   }
   if (icon.BitsPerPixel() != 24 || icon.Empty()) fail("icon bitmap not 24-bit or empty");
 }
+void checkPng(const std::uint8_t* data, std::size_t size) {
+  TBitmap png;
+  try {
+    readPng(data, size, png);
+  } catch (const EGraphicsError&) {
+    return;
+  }
+  if (static_cast<std::int64_t>(png.Width()) * png.Height() > (1 << 14)) return;
+  std::vector<std::uint8_t> file;
+  writePng(png, [&file](const std::uint8_t* d, std::size_t n) { file.insert(file.end(), d, d + n); });
+  TBitmap back;
+  try {
+    readPng(file.data(), file.size(), back);
+  } catch (const EGraphicsError& e) {
+    fail(e.what());
+  }
+  if (back.BitsPerPixel() != png.BitsPerPixel()) fail("depth changed");
+  if (!samePixels(png, back)) fail("pixels changed");
+}
+
+template <class Preview>
+void checkPreview(const std::uint8_t* data, std::size_t size, Preview preview) {
+  TBitmap out;
+  int width = 0, height = 0;
+  try {
+    preview(data, size, 37, 23, out, width, height);
+  } catch (const EGraphicsError&) {
+    return;
+  }
+  if (out.Width() > 37 || out.Height() > 23) fail("preview larger than asked");
+  if (!out.Empty() && out.BitsPerPixel() != 24) fail("preview not 24-bit");
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   checkBmp(data, size);
+  checkPng(data, size);
   checkIcon(data, size);
+  checkPreview(data, size, readBmpPreview);
+  checkPreview(data, size, readPngPreview);
   return 0;
 }
