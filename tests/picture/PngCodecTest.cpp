@@ -249,6 +249,24 @@ TEST(PngReader, CutAtEveryOffsetFailsOrKeepsTheRowsItHas) {
     lastRows = rows;
   }
   EXPECT_EQ(lastRows, 30);
+
+  // Interlaced, the passes so far stand: the picture opens at its size once
+  // its pixel data has begun.
+  PngSpec i = spec(6, 16, 20, 9);
+  i.interlaced = true;
+  const Bytes interlaced = makePng(i);
+  for (std::size_t cut = 0; cut < interlaced.size(); ++cut) {
+    TBitmap b(3, 3, 8, 5);
+    const std::string message =
+        readError(Bytes(interlaced.begin(), interlaced.begin() + static_cast<std::ptrdiff_t>(cut)), b);
+    if (message.empty()) {
+      EXPECT_EQ(b.Width(), 20) << "cut at " << cut;
+      EXPECT_GE(cut, dataStart + 8) << "cut at " << cut;
+    } else {
+      EXPECT_EQ(message, kStreamReadError) << "cut at " << cut;
+      EXPECT_TRUE(untouched(b)) << "cut at " << cut;
+    }
+  }
 }
 
 TEST(PngReader, FilesTheFormatRefusesLeaveTheBitmapAsItWas) {
