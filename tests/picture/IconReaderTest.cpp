@@ -200,6 +200,7 @@ TEST(IconReader, PngImagesCountAndAreDrawnOnWhite) {
   // And one larger than any icon, refused on its header.
   PngSpec huge = rgba;
   huge.width = 5000;
+  huge.sample = [](int, int, int) { return 0u; };
   IconImage large = png;
   large.pngData = makePng(huge);
   EXPECT_EQ(iconError(makeIcon({large})), kIconNotValid);
