@@ -1,10 +1,11 @@
 // libFuzzer entry for the picture readers. Every input goes to every
-// reader: BMP, icon, JPEG, WebP and GIF, and the previews of the last three.
-// Whatever the bytes, a reader must either throw EGraphicsError or give a
-// bitmap; a BMP bitmap must come back unchanged through our writer and
-// reader, an icon bitmap is 24-bit and not empty; a WebP or GIF bitmap
-// shows the same colours after our writer and reader; a preview fits its
-// box and names the size the reader gives.
+// reader: BMP, PNG, icon, JPEG, WebP and GIF, and to the previews' reduced
+// decodes. Whatever the bytes, a reader must either throw EGraphicsError or
+// give a bitmap; a BMP or PNG bitmap must come back unchanged through our
+// writer and reader, an icon bitmap is 24-bit and not empty; a WebP or GIF
+// bitmap shows the same colours after our writer and reader; a preview fits
+// its box (24-bit) and, for JPEG, WebP and GIF, names the size the reader
+// gives.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "picture/GifCodec.h"
 #include "picture/IconReader.h"
 #include "picture/JpegCodec.h"
+#include "picture/PngCodec.h"
 #include "picture/WebpCodec.h"
 
 namespace {
@@ -120,13 +122,49 @@ void checkCodec(const std::uint8_t* data, std::size_t size, Reader read, Preview
   }
   if (!sameColours(bmp, back)) fail("colours changed through the writer");
 }
+
+void checkPng(const std::uint8_t* data, std::size_t size) {
+  TBitmap png;
+  try {
+    readPng(data, size, png);
+  } catch (const EGraphicsError&) {
+    return;
+  }
+  if (static_cast<std::int64_t>(png.Width()) * png.Height() > (1 << 14)) return;
+  std::vector<std::uint8_t> file;
+  writePng(png, [&file](const std::uint8_t* d, std::size_t n) { file.insert(file.end(), d, d + n); });
+  TBitmap back;
+  try {
+    readPng(file.data(), file.size(), back);
+  } catch (const EGraphicsError& e) {
+    fail(e.what());
+  }
+  if (back.BitsPerPixel() != png.BitsPerPixel()) fail("depth changed");
+  if (!samePixels(png, back)) fail("pixels changed");
+}
+
+template <class Preview>
+void checkPreview(const std::uint8_t* data, std::size_t size, Preview preview) {
+  TBitmap out;
+  int width = 0, height = 0;
+  try {
+    preview(data, size, 37, 23, out, width, height);
+  } catch (const EGraphicsError&) {
+    return;
+  }
+  if (out.Width() > 37 || out.Height() > 23) fail("preview larger than asked");
+  if (!out.Empty() && out.BitsPerPixel() != 24) fail("preview not 24-bit");
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   checkBmp(data, size);
+  checkPng(data, size);
   checkIcon(data, size);
   checkCodec(data, size, readJpeg, readJpegPreview, nullptr);
   checkCodec(data, size, readWebp, readWebpPreview, writeWebp);
   checkCodec(data, size, readGif, readGifPreview, writeGif);
+  checkPreview(data, size, readBmpPreview);
+  checkPreview(data, size, readPngPreview);
   return 0;
 }

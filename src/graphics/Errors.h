@@ -30,6 +30,7 @@ inline constexpr char kStreamReadError[] = "Stream read error";
 inline constexpr char kBitmapNotValid[] = "Bitmap image is not valid";
 inline constexpr char kIconNotValid[] = "Icon image is not valid";
 inline constexpr char kMetafileNotValid[] = "Metafile is not valid";
+inline constexpr char kPngNotValid[] = "PNG image is not valid";
 inline constexpr char kJpegNotValid[] = "JPEG image is not valid";
 inline constexpr char kWebpNotValid[] = "WebP image is not valid";
 inline constexpr char kGifNotValid[] = "GIF image is not valid";

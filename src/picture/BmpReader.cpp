@@ -7,8 +7,12 @@
 #include <cstring>
 #include <memory>
 
+#include "graphics/RgbRows.h"
 #include "graphics/TBitmap.h"
+#include "graphics/internal/PixelDepth.h"
 #include "picture/DibFormat.h"
+#include "picture/Limits.h"
+#include "picture/PreviewRows.h"
 #include "graphics/Errors.h"
 
 namespace {
@@ -104,26 +108,42 @@ void readUncompressed(Source& src, std::uint64_t dataStart, bool topDown, TBitma
   }
 }
 
-// Decodes RLE8 or RLE4 data into the 24-bit bitmap `bmp` (all black so far).
-void readRle(const std::uint8_t* d, std::size_t size, bool rle4, const std::vector<std::uint32_t>& table,
-             TBitmap& bmp) {
-  const int width = bmp.Width(), height = bmp.Height();
+// Decodes RLE8 or RLE4 data of a picture of width × height into 24-bit
+// rows (blue, green, red), handed to `row(y, bytes)` as each is finished,
+// from the bottom up; rows the data skips or never reaches are not handed
+// on, and pixels it skips in a row are black.
+template <class RowFn>
+void readRle(const std::uint8_t* d, std::size_t size, bool rle4, const std::vector<std::uint32_t>& table, int width,
+             int height, RowFn&& row) {
   auto colour = [&table](unsigned index) -> std::uint32_t {
     return index < table.size() ? table[index] : 0;
   };
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3, 0);
+  bool touched = false;
   int x = 0;    // may stand at `width`: everything further right is clipped
-  int row = 0;  // rows counted from the bottom, as stored
-  auto put = [&](std::uint32_t value) {
-    if (x < width) bmp.SetPixelValue(x++, height - 1 - row, value);
+  int r = 0;    // rows counted from the bottom, as stored
+  const auto put = [&](std::uint32_t value) {
+    if (x >= width) return;
+    pixels::Depth<24>::write(line.data(), x++, value);
+    touched = true;
+  };
+  const auto nextRow = [&](int rows) {
+    if (touched) row(height - 1 - r, line.data());
+    std::fill(line.begin(), line.end(), 0);
+    touched = false;
+    r = std::min(height, r + rows);
   };
   std::size_t p = 0;
-  while (row < height && size - p >= 2) {
+  while (r < height && size - p >= 2) {
     const unsigned count = d[p], code = d[p + 1];
     p += 2;
     if (count > 0) {
       if (!rle4) {
         const int end = std::min(width, x + static_cast<int>(count));
-        if (x < end) bmp.FillSpan(height - 1 - row, x, end, colour(code), TRop2::Copy);
+        if (x < end) {
+          pixels::Depth<24>::fill(line.data(), x, end, colour(code));
+          touched = true;
+        }
         x = end;
       } else {
         const std::uint32_t hi = colour(code >> 4), lo = colour(code & 0xF);
@@ -134,16 +154,27 @@ void readRle(const std::uint8_t* d, std::size_t size, bool rle4, const std::vect
     switch (code) {
       case 0:  // end of line
         x = 0;
-        ++row;
+        nextRow(1);
         break;
       case 1:  // end of bitmap
+        nextRow(0);
         return;
-      case 2:  // delta: move right and up
-        if (size - p < 2) return;
-        x = std::min(width, x + d[p]);
-        row = std::min(height, row + d[p + 1]);
+      case 2: {  // delta: move right and up
+        if (size - p < 2) {
+          nextRow(0);
+          return;
+        }
+        const int right = d[p], up = d[p + 1];
         p += 2;
+        if (up > 0) {
+          // The rest of this row, and the rows passed over, stay black.
+          const int keep = x;
+          nextRow(up);
+          x = keep;
+        }
+        x = std::min(width, x + right);
         break;
+      }
       default: {  // a literal run of `code` pixels, padded to a 16-bit boundary
         const std::size_t bytes = rle4 ? (code + 1) / 2 : code;
         const std::size_t have = std::min(bytes, size - p);
@@ -156,23 +187,33 @@ void readRle(const std::uint8_t* d, std::size_t size, bool rle4, const std::vect
             if (2 * i + 1 < code) put(colour(d[p + i] & 0xF));
           }
         }
-        if (have < bytes) return;
+        if (have < bytes) {
+          nextRow(0);
+          return;
+        }
         p += std::min(size - p, bytes + (bytes & 1));
         break;
       }
     }
   }
+  if (r < height) nextRow(0);
 }
 }  // namespace
 
 namespace {
-void readFrom(Source& src, TBitmap& out) {
+// What the headers of a BMP file say, and where its pixel data begins.
+struct Layout {
+  dib::Header h;
+  bool topDown = false;
+  int height = 0;
+  std::vector<std::uint32_t> table;
+  std::uint64_t dataStart = 0;
+};
+
+// Reads and checks the headers; false for a file of 0 bytes.
+bool readLayout(Source& src, Layout& l) {
   const std::uint64_t size = src.size();
-  if (size == 0) {
-    TBitmap empty;
-    out.Assign(empty);
-    return;
-  }
+  if (size == 0) return false;
   // Headers, masks and colour table lie in the first 4 KiB of any file that
   // is that long: the longest header with masks and 256 entries take 1178.
   std::size_t got = 0;
@@ -181,12 +222,14 @@ void readFrom(Source& src, TBitmap& out) {
   if (headSize < 14) throw EGraphicsError(kStreamReadError);
   if (head[0] != 'B' || head[1] != 'M') throw EGraphicsError(kBitmapNotValid);
   const std::uint32_t offBits = dib::get32(head + 10);
-  const dib::Header h = dib::readHeader(head, headSize, 14, kBitmapNotValid);
+  l.h = dib::readHeader(head, headSize, 14, kBitmapNotValid);
+  const dib::Header& h = l.h;
   if (h.width <= 0 || h.height == 0) throw EGraphicsError(kBitmapNotValid);
-  const bool topDown = h.height < 0;
-  const std::int64_t height = topDown ? -h.height : h.height;
-  if (topDown && h.rle()) throw EGraphicsError(kBitmapNotValid);
-  if (!TBitmap::FitsInMemory(h.width, height, h.rle() ? 24 : h.bitsPerPixel)) throw EOutOfResources();
+  l.topDown = h.height < 0;
+  const std::int64_t height = l.topDown ? -h.height : h.height;
+  if (l.topDown && h.rle()) throw EGraphicsError(kBitmapNotValid);
+  requireBitmapFits(h.width, height, h.rle() ? 24 : h.bitsPerPixel);
+  l.height = static_cast<int>(height);
 
   // The colour table: as long as the header says, never longer than the
   // depth allows, and shorter when the pixel data begins inside it.
@@ -205,26 +248,90 @@ void readFrom(Source& src, TBitmap& out) {
     tableEnd = tableStart + entries * h.entrySize();
   }
   if (bpp <= 8 && tableEnd > headSize) throw EGraphicsError(kStreamReadError);
-  const std::uint64_t dataStart = offBits >= tableEnd ? offBits : tableEnd;
-  if (dataStart > size) throw EGraphicsError(kStreamReadError);
-  std::vector<std::uint32_t> table;
-  if (bpp <= 8) table = dib::readColorTable(head + tableStart, static_cast<std::size_t>(entries), h.entrySize());
+  l.dataStart = offBits >= tableEnd ? offBits : tableEnd;
+  if (l.dataStart > size) throw EGraphicsError(kStreamReadError);
+  if (bpp <= 8) l.table = dib::readColorTable(head + tableStart, static_cast<std::size_t>(entries), h.entrySize());
+  return true;
+}
 
-  TBitmap bmp;
+bool bitFieldsOf(const dib::Header& h) {
+  return h.compression == dib::kBitFields || h.compression == dib::kAlphaBitFields;
+}
+
+// The picture as the file's layout describes it.
+void readPixels(Source& src, Layout& l, TBitmap& bmp) {
+  const dib::Header& h = l.h;
   if (h.rle()) {
     bmp.SetFormat(24);
-    bmp.SetSize(static_cast<int>(h.width), static_cast<int>(height));
-    const std::uint64_t bytes = std::min<std::uint64_t>(size - dataStart, kMaxRleBytes);
-    const std::uint8_t* pixels = src.get(dataStart, static_cast<std::size_t>(bytes), got);
-    readRle(pixels, got, h.compression == dib::kRle4, table, bmp);
+    bmp.SetSize(static_cast<int>(h.width), l.height);
+    const std::uint64_t bytes = std::min<std::uint64_t>(src.size() - l.dataStart, kMaxRleBytes);
+    std::size_t got = 0;
+    const std::uint8_t* pixels = src.get(l.dataStart, static_cast<std::size_t>(bytes), got);
+    readRle(pixels, got, h.compression == dib::kRle4, l.table, bmp.Width(), bmp.Height(),
+            [&bmp](int y, const std::uint8_t* row) { bmp.WriteRow(y, row); });
   } else {
-    const bool bitFields = h.compression == dib::kBitFields || h.compression == dib::kAlphaBitFields;
-    bmp.SetFormat(bpp, std::move(table), bitFields ? h.masks : TBitFields{});
+    bmp.SetFormat(h.bitsPerPixel, std::move(l.table), bitFieldsOf(h) ? h.masks : TBitFields{});
     bmp.SetOs2Header(h.core());
-    bmp.SetSize(static_cast<int>(h.width), static_cast<int>(height));
-    readUncompressed(src, dataStart, topDown, bmp);
+    bmp.SetSize(static_cast<int>(h.width), l.height);
+    readUncompressed(src, l.dataStart, l.topDown, bmp);
   }
+}
+
+void readFrom(Source& src, TBitmap& out) {
+  Layout l;
+  if (!readLayout(src, l)) {
+    TBitmap empty;
+    out.Assign(empty);
+    return;
+  }
+  TBitmap bmp;
+  readPixels(src, l, bmp);
   out.Assign(bmp);
+}
+
+// The preview: of an uncompressed file only the rows the reduction takes
+// are read; a run-length compressed one is decoded a row at a time.
+void previewFrom(Source& src, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth, int& fullHeight) {
+  Layout l;
+  if (!readLayout(src, l)) {
+    TBitmap empty;
+    out.Assign(empty);
+    fullWidth = fullHeight = 0;
+    return;
+  }
+  const int width = static_cast<int>(l.h.width);
+  if (l.h.rle()) {
+    PreviewRows reduced(width, l.height, maxWidth, maxHeight);
+    const RgbRows colours(24, {}, {});
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
+    const std::uint64_t bytes = std::min<std::uint64_t>(src.size() - l.dataStart, kMaxRleBytes);
+    std::size_t got = 0;
+    const std::uint8_t* pixels = src.get(l.dataStart, static_cast<std::size_t>(bytes), got);
+    readRle(pixels, got, l.h.compression == dib::kRle4, l.table, width, l.height,
+            [&](int y, const std::uint8_t* row) {
+              colours.toRgb(row, 0, width, rgb.data());
+              reduced.add(y, rgb.data());
+            });
+    reduced.finish(out);
+  } else {
+    PreviewRows reduced(width, l.height, maxWidth, maxHeight);
+    const RgbRows colours(l.h.bitsPerPixel, l.table, bitFieldsOf(l.h) ? l.h.masks : TBitFields{});
+    const std::uint64_t stride = dib::strideOf(static_cast<std::uint64_t>(width), l.h.bitsPerPixel);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(stride) + 4), rgb(static_cast<std::size_t>(width) * 3);
+    for (int r = 0; r < l.height; ++r) {
+      const int y = l.topDown ? r : l.height - 1 - r;
+      if (!reduced.wants(y)) continue;
+      std::size_t got = 0;
+      const std::uint8_t* p = src.get(l.dataStart + r * stride, static_cast<std::size_t>(stride), got);
+      if (got < stride) break;  // cut short: the rest stays blank
+      std::memcpy(row.data(), p, got);
+      colours.toRgb(row.data(), 0, width, rgb.data());
+      reduced.add(y, rgb.data());
+    }
+    reduced.finish(out);
+  }
+  fullWidth = width;
+  fullHeight = l.height;
 }
 }  // namespace
 
@@ -236,4 +343,16 @@ void readBmp(const std::uint8_t* data, std::size_t size, TBitmap& out) {
 void readBmpFile(int fd, std::uint64_t size, TBitmap& out) {
   FileSource src(fd, size);
   readFrom(src, out);
+}
+
+void readBmpPreview(const std::uint8_t* data, std::size_t size, int maxWidth, int maxHeight, TBitmap& out,
+                    int& fullWidth, int& fullHeight) {
+  MemorySource src(data, size);
+  previewFrom(src, maxWidth, maxHeight, out, fullWidth, fullHeight);
+}
+
+void readBmpPreviewFile(int fd, std::uint64_t size, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth,
+                        int& fullHeight) {
+  FileSource src(fd, size);
+  previewFrom(src, maxWidth, maxHeight, out, fullWidth, fullHeight);
 }

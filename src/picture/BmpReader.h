@@ -37,3 +37,11 @@ void readBmp(const std::uint8_t* data, std::size_t size, TBitmap& out);
 // that turns out shorter than `size` counts as cut short; a read that the
 // system refuses is "Stream read error".
 void readBmpFile(int fd, std::uint64_t size, TBitmap& out);
+
+// The picture reduced to about maxWidth × maxHeight for the preview (only
+// the rows the reduction takes are read), and its full size; the same
+// errors. A file of 0 bytes gives an empty picture of 0 × 0.
+void readBmpPreview(const std::uint8_t* data, std::size_t size, int maxWidth, int maxHeight, TBitmap& out,
+                    int& fullWidth, int& fullHeight);
+void readBmpPreviewFile(int fd, std::uint64_t size, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth,
+                        int& fullHeight);

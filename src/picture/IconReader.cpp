@@ -1,10 +1,14 @@
 #include "picture/IconReader.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "graphics/RgbRows.h"
 #include "graphics/TBitmap.h"
 #include "picture/DibFormat.h"
 #include "graphics/Errors.h"
+#include "picture/PngCodec.h"
 
 namespace {
 // Icons are at most 256 pixels square; a little room for odd files, and a
@@ -17,11 +21,45 @@ struct Image {
   dib::Header header;
   int width = 0;
   int height = 0;
+  bool png = false;
+  int bitsPerPixel = 0;
 };
 
 bool isPng(const std::uint8_t* p, std::size_t n) {
   static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   return n >= 8 && std::equal(sig, sig + 8, p);
+}
+
+std::uint32_t get32be(const std::uint8_t* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// An image stored as PNG, decoded and drawn on white (the PNG reader
+// shows transparency so), as a 24-bit bitmap.
+void readPngImage(const Image& img, const std::uint8_t* data, TBitmap& out) {
+  TBitmap image;
+  try {
+    readPng(data + img.offset, img.bytes, image);
+  } catch (const EOutOfResources&) {
+    throw;
+  } catch (const EGraphicsError& e) {
+    // Its own faults are the icon's.
+    if (std::string(e.what()) == kPngNotValid) throw EGraphicsError(kIconNotValid);
+    throw;
+  }
+  TBitmap result(image.Width(), image.Height(), 24);
+  const RgbRows colours(image);
+  std::vector<std::uint8_t> scratch, rgb(static_cast<std::size_t>(image.Width()) * 3), row(rgb.size());
+  for (int y = 0; y < image.Height(); ++y) {
+    RgbRows::bitmapRow(image, colours, y, scratch, rgb.data());
+    for (std::size_t i = 0; i < rgb.size(); i += 3) {
+      row[i] = rgb[i + 2];
+      row[i + 1] = rgb[i + 1];
+      row[i + 2] = rgb[i];
+    }
+    result.WriteRow(y, row.data());
+  }
+  out.Assign(result);
 }
 }  // namespace
 
@@ -41,23 +79,41 @@ void readIcon(const std::uint8_t* data, std::size_t size, TBitmap& out) {
     Image img;
     img.offset = offset;
     img.bytes = size - offset;
-    if (isPng(data + offset, img.bytes)) continue;
-    img.header = dib::readHeader(data, size, offset, kIconNotValid);
-    const dib::Header& h = img.header;
-    // The stored height covers the colour image and the AND mask below it.
-    if (h.core() || h.rle() || h.width <= 0 || h.width > kMaxIconSide || h.height <= 0 ||
-        h.height % 2 != 0 || h.height / 2 > kMaxIconSide) {
-      throw EGraphicsError(kIconNotValid);
+    if (isPng(data + offset, img.bytes)) {
+      // Its size from its header chunk, which comes first.
+      if (img.bytes < 24) throw EGraphicsError(kStreamReadError);
+      const std::uint32_t w = get32be(data + offset + 16), ht = get32be(data + offset + 20);
+      if (w == 0 || w > kMaxIconSide || ht == 0 || ht > kMaxIconSide) throw EGraphicsError(kIconNotValid);
+      img.png = true;
+      img.width = static_cast<int>(w);
+      img.height = static_cast<int>(ht);
+      // PNG images of icons are 32-bit but for the rare palette one, which
+      // the directory tells.
+      const unsigned bits = dib::get16(e + 6);
+      img.bitsPerPixel = bits ? static_cast<int>(bits) : 32;
+    } else {
+      img.header = dib::readHeader(data, size, offset, kIconNotValid);
+      const dib::Header& h = img.header;
+      // The stored height covers the colour image and the AND mask below it.
+      if (h.core() || h.rle() || h.width <= 0 || h.width > kMaxIconSide || h.height <= 0 ||
+          h.height % 2 != 0 || h.height / 2 > kMaxIconSide) {
+        throw EGraphicsError(kIconNotValid);
+      }
+      img.width = static_cast<int>(h.width);
+      img.height = static_cast<int>(h.height / 2);
+      img.bitsPerPixel = h.bitsPerPixel;
     }
-    img.width = static_cast<int>(h.width);
-    img.height = static_cast<int>(h.height / 2);
     const auto rank = [](const Image& m) {
-      return std::make_pair(std::int64_t{m.width} * m.height, m.header.bitsPerPixel);
+      return std::make_pair(std::int64_t{m.width} * m.height, m.bitsPerPixel);
     };
     if (!found || rank(img) > rank(best)) best = img;
     found = true;
   }
   if (!found) throw EGraphicsError(kIconNotValid);
+  if (best.png) {
+    readPngImage(best, data, out);
+    return;
+  }
 
   const dib::Header& h = best.header;
   const int bpp = h.bitsPerPixel, w = best.width, ht = best.height;

@@ -1,11 +1,15 @@
-// Reading a bitmap's rows as 8-bit RGB, whatever its pixel format: what the
-// writers of the formats that know only RGB (or a palette of RGB) read.
+// A bitmap's row as 8-bit R, G, B bytes, for the picture writers that take
+// their pixels a whole row at a time.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-class TBitmap;
+#include "graphics/RgbRows.h"
+#include "graphics/TBitmap.h"
 
-// Row y of the bitmap as R, G, B bytes per pixel, the whole row (3 × Width()
-// bytes): the colours PixelColor gives, an index past the colour table black.
-void toRgbRow(const TBitmap& bitmap, int y, std::uint8_t* rgb);
+// Row y of `bitmap`, all Width() pixels: 3 · Width() bytes from rgb[0].
+inline void toRgbRow(const TBitmap& bitmap, int y, std::uint8_t* rgb) {
+  thread_local std::vector<std::uint8_t> scratch;
+  RgbRows::bitmapRow(bitmap, RgbRows(bitmap), y, scratch, rgb);
+}

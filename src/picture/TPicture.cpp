@@ -10,26 +10,19 @@
 #include <filesystem>
 #include <new>
 
-#include "picture/BmpReader.h"
 #include "picture/BmpWriter.h"
-#include "picture/DibFormat.h"
 #include "picture/FileDescriptor.h"
 #include "picture/FileSave.h"
 #include "graphics/Errors.h"
-#include "picture/IconReader.h"
-
+#include "picture/Formats.h"
 
 namespace {
 // No icon or metafile needs more of a file than the largest bitmap plus
 // headers; the rest of a bigger file is not read.
 constexpr std::size_t kMaxReadBytes = TBitmap::kMaxBytes + (std::size_t{1} << 20);
-
-std::string lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
+// The preview of a format without a reduced decode reads the file whole,
+// and no more than this of it.
+constexpr std::uint64_t kMaxPreviewReadBytes = std::uint64_t{64} << 20;
 
 // A file opened for reading by the loading rules.
 struct OpenedFile {
@@ -66,18 +59,11 @@ FileData readWhole(const OpenedFile& opened) {
   return data;
 }
 
-bool isMetafile(const std::uint8_t* d, std::size_t n, bool enhanced) {
-  if (enhanced) {
-    // The header record (type 1) with the signature " EMF".
-    return dib::get32(d) == 1 && dib::get32(d + 4) >= 88 && dib::get32(d + 40) == 0x464D4520;
-  }
-  std::size_t at = 0;
-  if (dib::get32(d) == 0x9AC6CDD7) {  // the placeable header before the metafile header
-    at = 22;
-    if (n < at + 18) return false;
-  }
-  const unsigned type = dib::get16(d + at), words = dib::get16(d + at + 2), version = dib::get16(d + at + 4);
-  return (type == 1 || type == 2) && words == 9 && (version == 0x100 || version == 0x300);
+// The format a name is written in: its extension's, where the program
+// writes that format; BMP for every other name.
+PictureWriter writerFor(const std::string& path) {
+  const PictureFormat* format = pictureFormatFor(pictureFileExtension(path));
+  return format && format->write ? format->write : writeBmp;
 }
 
 }  // namespace
@@ -92,24 +78,15 @@ std::string pictureFileExtension(const std::string& path) {
 namespace {
 std::unique_ptr<TBitmap> readPictureFile(const std::string& path) {
   const std::string ext = pictureFileExtension(path);
-  const std::string kind = lower(ext);
-  if (kind != "bmp" && kind != "ico" && kind != "emf" && kind != "wmf") {
-    throw EGraphicsError(unknownExtensionMessage(ext));
-  }
+  const PictureFormat* format = pictureFormatFor(ext);
+  if (!format) throw EGraphicsError(unknownExtensionMessage(ext));
   const OpenedFile opened(path);
   auto bitmap = std::make_unique<TBitmap>();
-  if (kind == "bmp") {
-    readBmpFile(opened.file.fd, opened.size, *bitmap);
-    return bitmap;
-  }
-  const FileData file = readWhole(opened);
-  if (kind == "ico") {
-    readIcon(file.bytes.get(), file.size, *bitmap);
+  if (format->readFile) {
+    format->readFile(opened.file.fd, opened.size, *bitmap);
   } else {
-    const bool enhanced = kind == "emf";
-    if (file.size < (enhanced ? 88u : 18u)) throw EGraphicsError(kStreamReadError);
-    if (!isMetafile(file.bytes.get(), file.size, enhanced)) throw EGraphicsError(kMetafileNotValid);
-    throw EGraphicsError(kMetafileMessage);
+    const FileData file = readWhole(opened);
+    format->read(file.bytes.get(), file.size, *bitmap);
   }
   return bitmap;
 }
@@ -127,8 +104,25 @@ std::unique_ptr<TBitmap> loadPictureFile(const std::string& path) {
   }
 }
 
+void loadPicturePreview(const std::string& path, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth,
+                        int& fullHeight) {
+  const std::string ext = pictureFileExtension(path);
+  const PictureFormat* format = pictureFormatFor(ext);
+  if (!format) throw EGraphicsError(unknownExtensionMessage(ext));
+  const OpenedFile opened(path);
+  if (format->previewFile) {
+    format->previewFile(opened.file.fd, opened.size, maxWidth, maxHeight, out, fullWidth, fullHeight);
+  } else {
+    // Read whole: only files of the size such pictures have (icons).
+    if (opened.size > kMaxPreviewReadBytes) throw EGraphicsError(kStreamReadError);
+    const FileData file = readWhole(opened);
+    format->preview(file.bytes.get(), file.size, maxWidth, maxHeight, out, fullWidth, fullHeight);
+  }
+}
+
 void savePictureFile(const TBitmap& bitmap, const std::string& path) {
-  saveFile(path, [&bitmap](const ByteSink& sink) { writeBmp(bitmap, sink); });
+  const PictureWriter write = writerFor(path);
+  saveFile(path, [&bitmap, write](const ByteSink& sink) { write(bitmap, sink); });
 }
 
 TPicture::TPicture() : bitmap_(std::make_unique<TBitmap>()) {}

@@ -13,22 +13,32 @@
 std::string pictureFileExtension(const std::string& path);
 
 // Reads a picture file by the loading rules and gives it as a new bitmap:
-// the extension (case ignored) picks the format before the file is opened.
-// bmp: a BMP file; ico: the icon's largest image on white, 24 bits; emf and
-// wmf: refused. Throws EGraphicsError with the message the error box shows:
-// "Unknown picture file extension (.EXT)", "Cannot open file PATH" (PATH made
-// absolute), "Stream read error", "Bitmap image is not valid", "Icon image is
-// not valid", "Metafile is not valid", kMetafileMessage, or
-// cannotMakeBitmapMessage() for a bitmap that cannot be made (a size past its
-// limits, memory that runs out).
+// the extension (case ignored) picks the format (picture/Formats.h) before
+// the file is opened. bmp: a BMP file; ico: the icon's largest image on
+// white, 24 bits; emf and wmf: refused; png, jpg/jpeg/jpe/jfif, webp, gif:
+// their codecs. Throws EGraphicsError with the message the error box shows:
+// "Unknown picture file extension (.EXT)", "Cannot open file PATH" (PATH
+// made absolute), "Stream read error", "Bitmap image is not valid", "Icon
+// image is not valid", "Metafile is not valid", kMetafileMessage, "PNG
+// image is not valid" (and JPEG's, WebP's, GIF's), or
+// cannotMakeBitmapMessage() for a bitmap that cannot be made (a size past
+// its limits, memory that runs out).
 std::unique_ptr<TBitmap> loadPictureFile(const std::string& path);
 
-// Writes the bitmap as a BMP file named `path`, whatever its extension, by
-// the saving rules: the file is created or replaced; nothing is written for a
-// 0 × 0 bitmap (the file is left empty). How the file is written so that a
-// failed save leaves the previous file as it was, and the errors, are
-// saveFile's (picture/FileSave.h): "Cannot create file PATH" or "Stream
-// write error".
+// The picture of a file as the preview shows it: by the same rules and with
+// the same errors, but reduced while it is read to about maxWidth ×
+// maxHeight (a 24-bit bitmap, into `out`), and its full size. A format
+// read whole (icons) is previewed only from a file of at most 64 MiB.
+void loadPicturePreview(const std::string& path, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth,
+                        int& fullHeight);
+
+// Writes the bitmap to a file named `path` in the format of its extension
+// (case ignored) where the program writes that format (png, jpeg, webp,
+// gif), and as BMP for every other name, by the saving rules: the file is
+// created or replaced; nothing is written for a 0 × 0 bitmap (the file is
+// left empty). How the file is written so that a failed save leaves the
+// previous file as it was, and the errors, are saveFile's
+// (picture/FileSave.h): "Cannot create file PATH" or "Stream write error".
 void savePictureFile(const TBitmap& bitmap, const std::string& path);
 
 class TPicture {

@@ -19,6 +19,7 @@
 #include "graphics/TBitmap.h"
 #include "graphics/Errors.h"
 #include "picture/TPicture.h"
+#include "ui/BitmapImage.h"
 
 namespace {
 bool blockedForTests = false;
@@ -39,22 +40,8 @@ QClipboard* openClipboard() {
 bool isImageType(const QString& format) { return format.startsWith(QLatin1String("image/")); }
 
 QImage toImage(const TBitmap& b) {
-  if (b.BitsPerPixel() == 24) {
-    QImage image(b.Width(), b.Height(), QImage::Format_BGR888);
-    if (image.isNull()) throw EOutOfResources();
-    // The bitmap's rows are blue, green, red, as this image format's.
-    for (int y = 0; y < b.Height(); ++y) b.ReadRow(y, image.scanLine(y));
-    return image;
-  }
-  QImage image(b.Width(), b.Height(), QImage::Format_RGB32);
+  QImage image = bitmapImage(b);
   if (image.isNull()) throw EOutOfResources();
-  for (int y = 0; y < b.Height(); ++y) {
-    QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < b.Width(); ++x) {
-      const TColor c = b.PixelColor(x, y);
-      out[x] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
-    }
-  }
   return image;
 }
 

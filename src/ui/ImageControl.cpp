@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/RgbRows.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
-#include "graphics/internal/PixelDepth.h"
 #include "graphics/internal/TileAccess.h"
 #include "ui/ErrorBox.h"
 #include "ui/FrameClock.h"
@@ -52,58 +52,16 @@ struct ShownPixels {
   qsizetype stride;
 };
 
-// The colours of a colour table's entries; empty for the other formats.
-std::vector<QRgb> shownTable(const TBitmap& b) {
-  std::vector<QRgb> table;
-  if (b.BitsPerPixel() <= 8) {
-    table.resize(std::size_t{1} << b.BitsPerPixel());
-    for (std::size_t i = 0; i < table.size(); ++i) {
-      const TColor c = b.ValueToColor(static_cast<std::uint32_t>(i));
-      table[i] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
-    }
-  }
-  return table;
-}
-
 // Columns x0..x1 of rows y0..y1 of one tile (in the tile's own pixels)
-// converted into the same pixels of its shown copy; `table` is the
-// bitmap's shownTable.
-void convertTile(const TBitmap& b, const std::vector<QRgb>& table, int tx, int ty, int x0, int y0, int x1, int y1,
+// converted into the same pixels of its shown copy; `colours` converts the
+// bitmap's pixels.
+void convertTile(const TBitmap& b, const RgbRows& colours, int tx, int ty, int x0, int y0, int x1, int y1,
                  const ShownPixels& out) {
   constexpr int T = TBitmap::kTile;
   const tiles::Reader stored(b);
   y1 = std::min(y1, b.Height() - ty * T);
-  if (b.BitsPerPixel() == 24) {
-    for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* in = stored.row(tx, ty * T + y) + 3 * x0;
-      QRgb* px = out.line(y);
-      // Four bytes read for each pixel's three, but for the row's last.
-      int x = x0;
-      for (; x + 1 < x1; ++x, in += 3) {
-        std::uint32_t v;
-        std::memcpy(&v, in, 4);
-        px[x] = 0xFF000000u | v;
-      }
-      if (x < x1) px[x] = 0xFF000000u | in[0] | (in[1] << 8) | (in[2] << 16);
-    }
-    return;
-  }
-  const int xEnd = std::min(x1, b.Width() - tx * T);
-  pixels::withDepth(b.BitsPerPixel(), [&](auto depth) {
-    for (int y = y0; y < y1; ++y) {
-      const std::uint8_t* in = stored.row(tx, ty * T + y);
-      QRgb* px = out.line(y);
-      for (int x = x0; x < xEnd; ++x) {
-        const std::uint32_t v = depth.read(in, x);
-        if (!table.empty()) {
-          px[x] = table[v];
-        } else {
-          const TColor c = b.ValueToColor(v);
-          px[x] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
-        }
-      }
-    }
-  });
+  x1 = std::min(x1, b.Width() - tx * T);
+  for (int y = y0; y < y1; ++y) colours.toXrgb(stored.row(tx, ty * T + y), x0, x1, out.line(y));
 }
 }  // namespace
 
@@ -179,7 +137,7 @@ void ImageControl::takeWritten() {
   }
   if (bounds.empty()) return;
   if (converting) {
-    const std::vector<QRgb> table = shownTable(*bitmap_);
+    const RgbRows colours(*bitmap_);
     const int columns = tiles::Reader(*bitmap_).columns();
     for (std::size_t i = 0; i < bounds.size(); ++i) {
       const int tx = bounds[i].Left / T, ty = bounds[i].Top / T;
@@ -188,7 +146,7 @@ void ImageControl::takeWritten() {
       const ShownPixels pixels(tile);
       const TWrittenPixels::Columns* span = &rows[i * T];
       for (int y = bounds[i].Top % T; y < bounds[i].Bottom - ty * T; ++y) {
-        if (span[y].x1 != 0) convertTile(*bitmap_, table, tx, ty, span[y].x0, y, span[y].x1, y + 1, pixels);
+        if (span[y].x1 != 0) convertTile(*bitmap_, colours, tx, ty, span[y].x0, y, span[y].x1, y + 1, pixels);
       }
     }
   }
@@ -224,7 +182,7 @@ const QImage& ImageControl::shownTile(int tx, int ty) {
   if (tile.isNull()) {
     // Without memory for it the part stays unpainted, and is tried again at the next paint.
     tile = QImage(T, T, QImage::Format_RGB32);
-    if (!tile.isNull()) convertTile(*bitmap_, shownTable(*bitmap_), tx, ty, 0, 0, T, T, ShownPixels(tile));
+    if (!tile.isNull()) convertTile(*bitmap_, RgbRows(*bitmap_), tx, ty, 0, 0, T, T, ShownPixels(tile));
   }
   return tile;
 }

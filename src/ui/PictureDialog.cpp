@@ -18,6 +18,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "picture/Formats.h"
 #include "ui/PicturePreview.h"
 #include "ui/WindowFrame.h"
 
@@ -28,19 +29,40 @@ std::function<void(QFileDialog&)>& executeHook() {
   return h;
 }
 
-// The entries as shown, and the same entries with the patterns separated as
-// Qt's dialog reads them.
-const char* const kFilterNames[] = {"All", "Bitmaps", "Icons", "Enhanced Metafiles", "Metafiles"};
-const char* const kFilterPatterns[] = {"*.bmp;*.ico;*.emf;*.wmf", "*.bmp", "*.ico", "*.emf", "*.wmf"};
-constexpr int kFilterCount = 5;
+// One entry of the filter: "All" with the patterns of every format, then
+// one per format of the table, in its order.
+struct FilterEntry {
+  QString shown;   // "Bitmaps (*.bmp)"
+  QString qt;      // the same with the patterns separated as Qt's dialog reads them
+  QString suffix;  // what the save dialog adds to a name without one; empty for the default
+};
 
-QString shownFilter(int i) {
-  return QStringLiteral("%1 (%2)").arg(QLatin1String(kFilterNames[i]), QLatin1String(kFilterPatterns[i]));
-}
-
-QString qtFilter(int i) {
-  return QStringLiteral("%1 (%2)").arg(QLatin1String(kFilterNames[i]),
-                                       QString::fromLatin1(kFilterPatterns[i]).replace(u';', u' '));
+const QList<FilterEntry>& filterEntries() {
+  static const QList<FilterEntry> entries = [] {
+    const auto entry = [](const QString& name, const QStringList& patterns, const QString& suffix) {
+      return FilterEntry{QStringLiteral("%1 (%2)").arg(name, patterns.join(u';')),
+                         QStringLiteral("%1 (%2)").arg(name, patterns.join(u' ')), suffix};
+    };
+    QList<FilterEntry> list;
+    QStringList all;
+    for (const PictureFormat& f : pictureFormats()) {
+      for (const char* ext : f.extensions) {
+        if (ext) all << QStringLiteral("*.") + QLatin1String(ext);
+      }
+    }
+    list << entry(QStringLiteral("All"), all, {});
+    for (const PictureFormat& f : pictureFormats()) {
+      QStringList patterns;
+      for (const char* ext : f.extensions) {
+        if (ext) patterns << QStringLiteral("*.") + QLatin1String(ext);
+      }
+      // A format the program does not write is saved as a bitmap: its name
+      // gets the default extension.
+      list << entry(QLatin1String(f.description), patterns, f.write ? QLatin1String(f.extensions[0]) : QString());
+    }
+    return list;
+  }();
+  return entries;
 }
 
 // The file a name typed into the dialog's name box stands for, as the
@@ -108,7 +130,7 @@ TSavePictureDialog::TSavePictureDialog(QWidget* owner) : TPictureDialog(owner, t
 
 QStringList TPictureDialog::Filters() {
   QStringList list;
-  for (int i = 0; i < kFilterCount; ++i) list << shownFilter(i);
+  for (const FilterEntry& e : filterEntries()) list << e.shown;
   return list;
 }
 
@@ -118,8 +140,8 @@ void TPictureDialog::setExecuteHook(std::function<void(QFileDialog&)> hook) { ex
 
 namespace {
 
-// Open or save, Qt's own widgets, any name taken, and the default extension.
-void setUpModes(QFileDialog& dialog, bool save, const QString& defaultExt) {
+// Open or save, Qt's own widgets, any name taken.
+void setUpModes(QFileDialog& dialog, bool save) {
   // Qt's own widgets rather than the desktop's dialog: only they take a
   // pane of ours.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -128,27 +150,37 @@ void setUpModes(QFileDialog& dialog, bool save, const QString& defaultExt) {
   // for the picture code to find out.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  QString suffix = defaultExt;
-  if (suffix.startsWith(u'.')) suffix.remove(0, 1);
+}
+
+// The extension added to a name typed without one: the chosen entry's
+// format's, where the program writes that format, else the default.
+void completeNamesFrom(QFileDialog& dialog, int filterIndex, const QString& defaultExt) {
+  QString suffix = filterEntries().value(filterIndex - 1).suffix;
+  if (suffix.isEmpty()) suffix = defaultExt.startsWith(u'.') ? defaultExt.mid(1) : defaultExt;
   dialog.setDefaultSuffix(suffix);
 }
 
-// The filter entries, with entry `filterIndex` (1 to 5) chosen; gives the
+// The filter entries, with entry `filterIndex` (from 1) chosen; gives the
 // list box of the entries, if the dialog has the one expected.
-QComboBox* showFilters(QFileDialog& dialog, int filterIndex) {
+QComboBox* showFilters(QFileDialog& dialog, int filterIndex, const QString& defaultExt) {
   // Qt separates the patterns of an entry by spaces and shows the entry's
   // text as given; the list gets its patterns in Qt's form and then the
   // texts the program shows.
+  const QList<FilterEntry>& entries = filterEntries();
   QStringList qtFilters;
-  for (int i = 0; i < kFilterCount; ++i) qtFilters << qtFilter(i);
+  for (const FilterEntry& e : entries) qtFilters << e.qt;
   dialog.setNameFilters(qtFilters);
-  const int index = std::clamp(filterIndex, 1, kFilterCount);
+  const int index = std::clamp(filterIndex, 1, static_cast<int>(entries.size()));
   // The entry first: in the save dialog choosing an entry changes the
   // extension of the name already in the box.
   dialog.selectNameFilter(qtFilters[index - 1]);
+  completeNamesFrom(dialog, index, defaultExt);
   auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-  if (types && types->count() == kFilterCount) {
-    for (int i = 0; i < kFilterCount; ++i) types->setItemText(i, shownFilter(i));
+  if (types && types->count() == entries.size()) {
+    for (int i = 0; i < entries.size(); ++i) types->setItemText(i, entries[i].shown);
+    // Whichever way the entry changes.
+    QObject::connect(types, &QComboBox::currentIndexChanged, &dialog,
+                     [&dialog, defaultExt](int i) { completeNamesFrom(dialog, i + 1, defaultExt); });
   }
   return types;
 }
@@ -245,10 +277,10 @@ bool TPictureDialog::Execute() {
   NameOnlyIcons icons;
   QFileDialog dialog(owner_);
   dialog.setIconProvider(&icons);
-  setUpModes(dialog, save_, defaultExt_);
+  setUpModes(dialog, save_);
   // Before the name, whose folder the dialog then shows.
   if (!qtDialogState().isEmpty()) dialog.restoreState(qtDialogState());
-  QComboBox* types = showFilters(dialog, filterIndex_);
+  QComboBox* types = showFilters(dialog, filterIndex_, defaultExt_);
   QLineEdit* name = showName(dialog, fileName_);
   PreviewPane* pane = addPreviewPane(dialog);
   fitToScreen(dialog, owner_);

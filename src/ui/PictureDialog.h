@@ -24,9 +24,11 @@ class TPictureDialog {
 
   const QString& FileName() const { return fileName_; }
   void SetFileName(const QString& name) { fileName_ = name; }
-  // 1 to 5: the entry of Filters() chosen.
+  // From 1: the entry of Filters() chosen.
   int FilterIndex() const { return filterIndex_; }
-  // Added to a typed name that has no extension; empty for none.
+  // Added to a typed name that has no extension where the chosen filter
+  // entry is not of a format the program writes (whose own extension is
+  // added then); empty for none.
   const QString& DefaultExt() const { return defaultExt_; }
   void SetDefaultExt(const QString& ext) { defaultExt_ = ext; }
 

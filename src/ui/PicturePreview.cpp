@@ -17,58 +17,13 @@
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cstdlib>
 #include <functional>
-#include <vector>
 
 #include "graphics/TBitmap.h"
 #include "picture/TPicture.h"
+#include "ui/BitmapImage.h"
 
 namespace {
-
-// --- Bitmap to image -------------------------------------------------------
-
-// The bitmap as an image of `size` (its own or smaller): each image pixel
-// takes the bitmap pixel at its centre, as a stretch without smoothing does.
-QImage toImage(const TBitmap& b, QSize size) {
-  const int w = b.Width(), h = b.Height();
-  const int bpp = b.BitsPerPixel();
-  const bool direct = bpp == 24 || (bpp == 32 && !b.Masks().present());
-  if (size == QSize(w, h) && direct) {
-    // The rows are already in a layout Qt reads: blue, green, red[, unused].
-    QImage img(w, h, bpp == 24 ? QImage::Format_BGR888 : QImage::Format_RGB32);
-    if (img.isNull()) return img;
-    for (int y = 0; y < h; ++y) b.ReadRow(y, img.scanLine(y));
-    return img;
-  }
-  QImage img(size, QImage::Format_RGB32);
-  if (img.isNull()) return img;
-  std::vector<QRgb> table;
-  if (bpp <= 8) {
-    for (std::uint32_t i = 0; i < (1u << bpp); ++i) {
-      const TColor c = b.ValueToColor(i);
-      table.push_back(qRgb(colorRed(c), colorGreen(c), colorBlue(c)));
-    }
-  }
-  std::vector<int> columns(static_cast<std::size_t>(size.width()));
-  for (int x = 0; x < size.width(); ++x) {
-    columns[static_cast<std::size_t>(x)] = static_cast<int>((2 * std::int64_t{x} + 1) * w / (2 * size.width()));
-  }
-  for (int y = 0; y < size.height(); ++y) {
-    const int sy = static_cast<int>((2 * std::int64_t{y} + 1) * h / (2 * size.height()));
-    QRgb* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < size.width(); ++x) {
-      const std::uint32_t v = b.PixelValue(columns[static_cast<std::size_t>(x)], sy);
-      if (!table.empty()) {
-        out[x] = table[v];
-      } else {
-        const TColor c = b.ValueToColor(v);
-        out[x] = qRgb(colorRed(c), colorGreen(c), colorBlue(c));
-      }
-    }
-  }
-  return img;
-}
 
 // The image shown in a room of `size`: smooth, and quick even for a large
 // picture, which is first thinned out to twice the size wanted.
@@ -100,22 +55,6 @@ bool onKernelFileSystem(const QString& path) {
     case EFIVARFS_MAGIC: return true;
     default: return false;
   }
-}
-
-// The pixel count a BMP file declares in its header, before anything else of
-// it is read; 0 when the header is not there to say.
-std::int64_t declaredBmpPixels(QFile& file) {
-  const QByteArray head = file.read(26);
-  if (head.size() < 22 || head[0] != 'B' || head[1] != 'M') return 0;
-  const auto* d = reinterpret_cast<const std::uint8_t*>(head.constData());
-  const auto u16 = [d](int at) { return std::int64_t{d[at] | (d[at + 1] << 8)}; };
-  const auto i32 = [d](int at) {
-    return std::int64_t{static_cast<std::int32_t>(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
-                                                  (static_cast<std::uint32_t>(d[at + 3]) << 24))};
-  };
-  if (i32(14) == 12) return u16(18) * u16(20);
-  if (head.size() < 26) return 0;
-  return std::abs(i32(18)) * std::abs(i32(22));
 }
 
 // A magnifying glass, the glyph of the button that opens the preview window.
@@ -287,20 +226,13 @@ PreviewPicture loadPreview(const QString& path, QSize limit) {
   try {
     const QFileInfo info(path);
     // Only regular files: a pipe or a device would block the reader.
-    if (!info.isFile() || info.size() > kPreviewMaxFileBytes || onKernelFileSystem(path)) return {};
-    if (info.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
-      QFile file(path);
-      if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
-      if (declaredBmpPixels(file) > kPreviewMaxPixels) return {};
-    }
-    const auto bitmap = loadPictureFile(QFile::encodeName(path).toStdString());
-    if (bitmap->Empty() || std::int64_t{bitmap->Width()} * bitmap->Height() > kPreviewMaxPixels) return {};
-    const QSize size(bitmap->Width(), bitmap->Height());
-    QSize shown = size;
-    if (!limit.isEmpty() && (size.width() > limit.width() || size.height() > limit.height())) {
-      shown = size.scaled(limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    }
-    PreviewPicture picture{size, toImage(*bitmap, shown)};
+    if (!info.isFile() || onKernelFileSystem(path)) return {};
+    if (limit.isEmpty()) limit = QSize(1920, 1200);
+    TBitmap reduced;
+    int width = 0, height = 0;
+    loadPicturePreview(QFile::encodeName(path).toStdString(), limit.width(), limit.height(), reduced, width, height);
+    if (reduced.Empty() || width <= 0 || height <= 0) return {};
+    PreviewPicture picture{QSize(width, height), bitmapImage(reduced)};
     if (picture.image.isNull()) return {};
     return picture;
   } catch (...) {

@@ -20,12 +20,6 @@ class QToolButton;
 // proportions kept (at least 1 pixel each way) and centred.
 QRect previewPlacement(QSize picture, QSize room);
 
-// The preview reads a file only when it is a regular file of at most this
-// many bytes, and a bitmap only when it declares at most this many pixels:
-// anything larger would keep the dialog waiting while the user browses.
-inline constexpr std::int64_t kPreviewMaxFileBytes = std::int64_t{64} << 20;
-inline constexpr std::int64_t kPreviewMaxPixels = std::int64_t{4096} * 4096;
-
 // A file's picture as the preview shows it.
 struct PreviewPicture {
   QSize size;    // the picture's own size; empty when the file shows none
@@ -33,8 +27,10 @@ struct PreviewPicture {
                  // within the limit it was read with
 };
 
-// Reads a file by the picture loading rules within the limits above; an
-// empty result for anything that does not load. Never throws.
+// Reads a regular file by the picture loading rules, reduced while it is
+// read to fit `limit` (a screen's size when empty), so that a picture of
+// any size takes little memory; an empty result for anything that does not
+// load. Never throws.
 PreviewPicture loadPreview(const QString& path, QSize limit);
 
 // The pane itself, with the object names the dialogs' tests look for:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PictureFiles.h"
+#include "PngFiles.h"
 #include "picture/IconReader.h"
 #include "graphics/Errors.h"
 
@@ -18,12 +19,14 @@ struct IconImage {
   std::vector<std::uint32_t> table;   // 0x00RRGGBB
   std::vector<std::uint32_t> values;  // top row first; 0xAARRGGBB for 32 bits
   std::vector<int> mask;              // top row first; 1 = transparent
-  bool png = false;
+  bool png = false;  // only a PNG signature, unless pngData holds a whole file
+  Bytes pngData;
 };
 
 // The image as an icon stores it: a 40-byte header with the doubled height,
 // the colour table, the colour rows and the mask rows, both bottom-up.
 Bytes imageBytes(const IconImage& im) {
+  if (!im.pngData.empty()) return im.pngData;
   if (im.png) return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0};
   Bytes b;
   put32(b, 40);
@@ -159,15 +162,48 @@ TEST(IconReader, AlphaChannelBlendsOverWhiteAndOverridesTheMask) {
   EXPECT_EQ(colours(bmp), (std::vector<std::uint32_t>{W ^ R, W ^ G, K, K}));
 }
 
-TEST(IconReader, PngImagesArePassedOver) {
+// Images stored as PNG count among the others by their size and are
+// drawn on white, as their transparency makes them.
+TEST(IconReader, PngImagesCountAndAreDrawnOnWhite) {
+  PngSpec rgba;
+  rgba.width = rgba.height = 4;
+  rgba.colourType = 6;
+  // Red, green, blue and white in turn, with alpha 255, 128, 0 and 64.
+  rgba.sample = [](int x, int y, int c) -> std::uint32_t {
+    static const std::uint32_t colours[4] = {R, G, B, W}, alphas[4] = {255, 128, 0, 64};
+    if (c == 3) return alphas[y];
+    return (colours[x] >> (16 - 8 * c)) & 0xFF;
+  };
   IconImage png;
-  png.w = 0;  // 256
-  png.png = true;
+  png.w = png.h = 4;
+  png.bpp = 32;
+  png.pngData = makePng(rgba);
   TBitmap bmp;
-  ASSERT_EQ(iconError(makeIcon({png, filled(2, 3, 24, B)}), &bmp), "");
-  EXPECT_EQ(bmp.Width(), 2);
-  EXPECT_EQ(bmp.Height(), 3);
-  EXPECT_EQ(iconError(makeIcon({png})), kIconNotValid);
+  ASSERT_EQ(iconError(makeIcon({filled(2, 3, 24, B), png}), &bmp), "");
+  EXPECT_EQ(bmp.BitsPerPixel(), 24);
+  EXPECT_EQ(colours(bmp), (std::vector<std::uint32_t>{R, G, B, W,                             //
+                                                      0xFF7F7F, 0x7FFF7F, 0x7F7FFF, W,        //
+                                                      W, W, W, W,                             //
+                                                      0xFFBFBF, 0xBFFFBF, 0xBFBFFF, W}));
+  // A larger image of the other kind wins over it.
+  ASSERT_EQ(iconError(makeIcon({png, filled(5, 5, 24, B)}), &bmp), "");
+  EXPECT_EQ(bmp.Width(), 5);
+
+  // A PNG image the format refuses makes the icon one that is not valid;
+  // one cut inside its header, one cut short.
+  IconImage broken = png;
+  broken.pngData[12] = 'X';  // the header chunk's type
+  EXPECT_EQ(iconError(makeIcon({broken})), kIconNotValid);
+  IconImage signature;
+  signature.png = true;
+  EXPECT_EQ(iconError(makeIcon({signature})), kStreamReadError);
+  // And one larger than any icon, refused on its header.
+  PngSpec huge = rgba;
+  huge.width = 5000;
+  huge.sample = [](int, int, int) { return 0u; };
+  IconImage large = png;
+  large.pngData = makePng(huge);
+  EXPECT_EQ(iconError(makeIcon({large})), kIconNotValid);
 }
 
 TEST(IconReader, FilesThatAreNotIconsOrEndEarly) {

@@ -16,6 +16,7 @@
 #include "picture/BmpReader.h"
 #include "picture/BmpWriter.h"
 #include "graphics/Errors.h"
+#include "picture/PngCodec.h"
 #include "picture/TPicture.h"
 
 using namespace picturetest;
@@ -159,11 +160,14 @@ TEST(PictureLoad, FailuresGiveTheirMessageAndLeaveThePictureUntouched) {
   writeFileBytes(dir / "short.wmf", Bytes(5, 0));
   writeFileBytes(dir / "big.bmp", readFileBytes(kSuite / "b/reallybig.bmp"));
   fs::create_directory(dir / "folder.bmp");
-  writeFileBytes(dir / "picture.png", readFileBytes(kSuite / "g/pal8.bmp"));
+  writeFileBytes(dir / "picture.tif", readFileBytes(kSuite / "g/pal8.bmp"));
+  writeFileBytes(dir / "bitmap.png", readFileBytes(kSuite / "g/pal8.bmp"));
   const std::string metafile = kMetafileMessage;
   const std::pair<std::string, std::string> cases[] = {
-      {dir / "picture.png", unknownExtensionMessage("png")},
-      {dir / "missing.PNG", unknownExtensionMessage("PNG")},
+      {dir / "picture.tif", unknownExtensionMessage("tif")},
+      {dir / "missing.TIF", unknownExtensionMessage("TIF")},
+      {dir / "missing.PNG", cannotOpenFileMessage(dir / "missing.PNG")},
+      {dir / "bitmap.png", kPngNotValid},
       {dir / "missing", unknownExtensionMessage("")},
       {dir / "missing.", unknownExtensionMessage("")},
       {dir / "missing.bmp", cannotOpenFileMessage(dir / "missing.bmp")},
@@ -292,6 +296,23 @@ TEST(PictureLoad, EmptyBmpFileGivesAnEmptyPictureThatSavesAsAnEmptyFile) {
   EXPECT_EQ(fs::file_size(dir / "old.bmp"), 0u);
 }
 
+// A name whose extension is a format the program writes gets that format,
+// case ignored; the picture opens from it again with its pixels.
+TEST(PictureSave, WritesTheFormatOfItsExtension) {
+  TempDir dir;
+  TPicture picture;
+  picture.SetBitmap(samplePicture());
+  Bytes png;
+  writePng(picture.Bitmap(), [&png](const std::uint8_t* d, std::size_t n) { png.insert(png.end(), d, d + n); });
+  for (const std::string& name : {std::string("a.png"), std::string("b.PNG"), std::string("c.bmp.Png")}) {
+    ASSERT_EQ(saveError(picture, dir / name), "") << name;
+    EXPECT_EQ(readFileBytes(dir.path / name), png) << name;
+    TPicture other;
+    EXPECT_EQ(loadError(other, dir / name), "") << name;
+    EXPECT_EQ(pixelValues(other.Bitmap()), pixelValues(picture.Bitmap())) << name;
+  }
+}
+
 TEST(PictureSave, WritesBmpWhateverTheExtension) {
   TempDir dir;
   TPicture picture;
@@ -300,7 +321,7 @@ TEST(PictureSave, WritesBmpWhateverTheExtension) {
   const std::string longest = std::string(251, 'n') + ".bmp";  // as long as a name may be
   for (const std::string& name : {std::string("a.bmp"), std::string("b.ico"), std::string("c.EMF"),
                                   std::string("d.wmf"), std::string("e.txt"), std::string("noext"),
-                                  std::string("dot."), longest}) {
+                                  std::string("dot."), std::string("png"), std::string("f.png.tif"), longest}) {
     ASSERT_EQ(saveError(picture, dir / name), "") << name;
     EXPECT_EQ(readFileBytes(dir.path / name), expected) << name;
   }

@@ -231,7 +231,7 @@ TEST_F(OpenSave, FailedOpenReportsAndLeavesTheEditorAsItWas) {
       {path("picture."), QString::fromStdString(unknownExtensionMessage(""))},
       {path("nothing"), QString::fromStdString(unknownExtensionMessage(""))},
       {path("nothing."), QString::fromStdString(unknownExtensionMessage(""))},
-      {path("a.png"), QString::fromStdString(unknownExtensionMessage("png"))},
+      {path("a.tif"), QString::fromStdString(unknownExtensionMessage("tif"))},
       {path("missing.bmp"), QString::fromStdString(cannotOpenFileMessage(path("missing.bmp").toStdString())) + "."},
       {path("text.bmp"), QString::fromLatin1(kBitmapNotValid) + "."},
       {path("short.bmp"), QString::fromLatin1(kStreamReadError) + "."},
@@ -454,9 +454,16 @@ TEST_F(OpenSave, BothCommandsDoNothingDuringADragAMarqueeOrAPasteOutline) {
 
 // --- The dialogs --------------------------------------------------------------
 
-TEST_F(OpenSave, DialogsShowTheFiveFiltersTheFirstChosenAndTheSaveDialogNic) {
-  const QStringList filters{"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)", "Icons (*.ico)",
-                            "Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)"};
+TEST_F(OpenSave, DialogsShowTheFormatsFiltersTheFirstChosenAndTheSaveDialogNic) {
+  const QStringList filters{"All (*.bmp;*.ico;*.emf;*.wmf;*.png;*.jpg;*.jpeg;*.jpe;*.jfif;*.webp;*.gif)",
+                            "Bitmaps (*.bmp)",
+                            "Icons (*.ico)",
+                            "Enhanced Metafiles (*.emf)",
+                            "Metafiles (*.wmf)",
+                            "Portable Network Graphics (*.png)",
+                            "JPEG Image File (*.jpg;*.jpeg;*.jpe;*.jfif)",
+                            "WebP Image (*.webp)",
+                            "GIF Image (*.gif)"};
   answer([](QFileDialog& d) { d.reject(); });
   w->menuotevri->trigger();
   EXPECT_EQ(seen.shown, 1);
@@ -490,28 +497,61 @@ TEST_F(OpenSave, DialogsShowTheFiveFiltersTheFirstChosenAndTheSaveDialogNic) {
 
 // Each entry lists the files of its patterns, and only those.
 TEST_F(OpenSave, FilterEntriesListTheirFiles) {
-  for (const char* name : {"a.bmp", "b.ICO", "c.emf", "d.wmf", "e.txt", "f.png"}) writeText(path(name), "x");
+  for (const char* name : {"a.bmp", "b.ICO", "c.emf", "d.wmf", "e.txt", "f.png", "g.jpg", "h.JFIF", "i.webp", "j.gif"}) {
+    writeText(path(name), "x");
+  }
   QList<QStringList> shown;
   answer([&](QFileDialog& d) {
     d.setDirectory(folder->path());
-    shown << listed(d, 4);
-    chooseFilter(d, 1);
-    shown << listed(d, 1);
-    chooseFilter(d, 2);
-    shown << listed(d, 1);
-    chooseFilter(d, 3);
-    shown << listed(d, 1);
-    chooseFilter(d, 4);
-    shown << listed(d, 1);
+    shown << listed(d, 9);
+    for (int entry = 1; entry <= 8; ++entry) {
+      chooseFilter(d, entry);
+      shown << listed(d, entry == 6 ? 2 : 1);  // JPEG has two files here
+    }
     d.reject();
   });
   w->menuotevri->trigger();
-  ASSERT_EQ(shown.size(), 5);
-  EXPECT_EQ(shown[0], (QStringList{"a.bmp", "b.ICO", "c.emf", "d.wmf"}));
+  ASSERT_EQ(shown.size(), 9);
+  EXPECT_EQ(shown[0],
+            (QStringList{"a.bmp", "b.ICO", "c.emf", "d.wmf", "f.png", "g.jpg", "h.JFIF", "i.webp", "j.gif"}));
   EXPECT_EQ(shown[1], QStringList{"a.bmp"});
   EXPECT_EQ(shown[2], QStringList{"b.ICO"});
   EXPECT_EQ(shown[3], QStringList{"c.emf"});
   EXPECT_EQ(shown[4], QStringList{"d.wmf"});
+  EXPECT_EQ(shown[5], QStringList{"f.png"});
+  EXPECT_EQ(shown[6], (QStringList{"g.jpg", "h.JFIF"}));
+  EXPECT_EQ(shown[7], QStringList{"i.webp"});
+  EXPECT_EQ(shown[8], QStringList{"j.gif"});
+}
+
+// A name typed without an extension gets the chosen entry's, where the
+// program writes that format, and ".bmp" otherwise; the file is written in
+// the format of the name it gets.
+TEST_F(OpenSave, SavedNameGetsTheExtensionOfTheChosenEntry) {
+  // The file's first bytes, by which each format is known.
+  const std::vector<std::uint8_t> bmp{'B', 'M'}, png{0x89, 'P', 'N', 'G'}, jpeg{0xFF, 0xD8, 0xFF},
+      webp{'R', 'I', 'F', 'F'}, gif{'G', 'I', 'F', '8'};
+  const struct {
+    int entry;
+    const char* saved;
+    const std::vector<std::uint8_t>& signature;
+  } cases[] = {{0, "a.bmp", bmp}, {1, "b.bmp", bmp}, {2, "c.bmp", bmp}, {3, "d.bmp", bmp}, {4, "e.bmp", bmp},
+               {5, "f.png", png}, {6, "g.jpg", jpeg}, {7, "h.webp", webp}, {8, "i.gif", gif}};
+  for (const auto& [entry, saved, signature] : cases) {
+    const QString typedName = QString::fromLatin1(saved).left(1);
+    answer([&, entry = entry](QFileDialog& d) {
+      d.setDirectory(folder->path());
+      chooseFilter(d, entry);
+      typed(typedName)(d);
+    });
+    w->menuuloz->trigger();
+    ASSERT_TRUE(noErrorBox()) << saved;
+    EXPECT_EQ(w->dlguloz->FileName().toStdString(), path(saved).toStdString());
+    const std::vector<std::uint8_t> file = readBytes(path(saved));
+    ASSERT_GE(file.size(), 4u) << saved;
+    const std::vector<std::uint8_t> start(file.begin(), file.begin() + static_cast<long>(signature.size()));
+    EXPECT_EQ(start, signature) << saved;
+  }
 }
 
 // Each dialog opens with the path it last returned, in that file's folder,
@@ -530,7 +570,7 @@ TEST_F(OpenSave, EachDialogRemembersItsOwnPathAndFilter) {
   answer([](QFileDialog& d) { d.reject(); });
   w->menuuloz->trigger();
   EXPECT_EQ(seen.name, QStringLiteral("nic"));
-  EXPECT_EQ(seen.filter, QStringLiteral("All (*.bmp;*.ico;*.emf;*.wmf)"));
+  EXPECT_EQ(seen.filter, QStringLiteral("All (*.bmp;*.ico;*.emf;*.wmf;*.png;*.jpg;*.jpeg;*.jpe;*.jfif;*.webp;*.gif)"));
 
   QTemporaryDir other;
   const QString saved = QDir(other.path()).filePath("b.bmp");

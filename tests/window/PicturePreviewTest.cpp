@@ -43,10 +43,8 @@ TEST(PreviewPlacement, OwnSizeCentredWhenItFitsOtherwiseScaledDownInProportion) 
   }
 }
 
-// A bitmap whose header asks for more pixels than the preview takes, in a
-// file of a few bytes: the picture code could read it, the preview does not
-// try.
-TEST(PreviewLoad, RefusesWhatIsTooLargeAndWhatDoesNotLoad) {
+// What the preview reads, at what size, and what it refuses.
+TEST(PreviewLoad, ReadsEveryPictureReducedAndRefusesWhatDoesNotLoad) {
   QTemporaryDir dir;
   const auto name = [&](const char* n) { return dir.filePath(n); };
   const QSize screen(1280, 1024);
@@ -70,13 +68,17 @@ TEST(PreviewLoad, RefusesWhatIsTooLargeAndWhatDoesNotLoad) {
   huge[63] = 1;                                 // the end of the bitmap
   writeBytes(name("huge.bmp"), huge);
   ASSERT_EQ(readPicture(name("huge.bmp"))->Width(), 12000) << "the picture code reads it";
-  // Refused from its header alone: not a pixel of it is made.
+  // A bitmap of 12000 × 12000 pixels in a file of a few bytes shows, read
+  // a row at a time into the reduced picture: no more than that is made.
   const std::size_t tiles = TBitmap::TileBytesAllocated();
-  EXPECT_TRUE(loadPreview(name("huge.bmp"), screen).image.isNull());
-  EXPECT_EQ(TBitmap::TileBytesAllocated(), tiles);
+  const PreviewPicture hugePreview = loadPreview(name("huge.bmp"), screen);
+  EXPECT_EQ(hugePreview.size, QSize(12000, 12000));
+  EXPECT_EQ(hugePreview.image.size(), QSize(1024, 1024));
+  EXPECT_LE(TBitmap::TileBytesAllocated() - tiles, std::size_t{1088} * 1088 * 3);
 
   writePicture(name("ok.bmp"), *testPicture(30, 20));
   writeText(name("text.bmp"), "no picture");
+  writeText(name("text.png"), "no picture");
   writeBytes(name("empty.bmp"), {});
   fs::create_directory(name("dir.bmp").toStdString());
   const PreviewPicture ok = loadPreview(name("ok.bmp"), screen);
@@ -92,14 +94,17 @@ TEST(PreviewLoad, RefusesWhatIsTooLargeAndWhatDoesNotLoad) {
     halves->FillSpan(y, 500, 1000, halves->ColorToValue(kBlue), TRop2::Copy);
   }
   writePicture(name("big.bmp"), *halves);
-  const PreviewPicture big = loadPreview(name("big.bmp"), QSize(100, 100));
-  EXPECT_EQ(big.size, QSize(1000, 800));
-  EXPECT_EQ(big.image.size(), QSize(100, 80));
-  for (const QPoint p : {QPoint(0, 0), QPoint(49, 79)}) EXPECT_EQ(big.image.pixelColor(p), QColor(255, 0, 0));
-  for (const QPoint p : {QPoint(50, 0), QPoint(99, 79)}) EXPECT_EQ(big.image.pixelColor(p), QColor(0, 0, 255));
+  savePictureFile(*halves, name("big.png").toStdString());
+  for (const char* file : {"big.bmp", "big.png"}) {
+    const PreviewPicture big = loadPreview(name(file), QSize(100, 100));
+    EXPECT_EQ(big.size, QSize(1000, 800)) << file;
+    EXPECT_EQ(big.image.size(), QSize(100, 80)) << file;
+    for (const QPoint p : {QPoint(0, 0), QPoint(49, 79)}) EXPECT_EQ(big.image.pixelColor(p), QColor(255, 0, 0)) << file;
+    for (const QPoint p : {QPoint(50, 0), QPoint(99, 79)}) EXPECT_EQ(big.image.pixelColor(p), QColor(0, 0, 255)) << file;
+  }
   // A pipe is not opened: that would wait for another program to write.
   ASSERT_EQ(::mkfifo(name("pipe.bmp").toLocal8Bit().constData(), 0600), 0);
-  for (const QString& n : {name("text.bmp"), name("empty.bmp"), name("dir.bmp"), name("missing.bmp"), name("ok"),
+  for (const QString& n : {name("text.bmp"), name("text.png"), name("empty.bmp"), name("dir.bmp"), name("missing.bmp"), name("ok"),
                            name("pipe.bmp"), QStringLiteral("/proc/self/stat")}) {
     const PreviewPicture none = loadPreview(n, screen);
     EXPECT_TRUE(none.image.isNull()) << n.toStdString();
