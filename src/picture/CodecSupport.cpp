@@ -25,10 +25,6 @@ void GuardedSink::fail() const {
   throw EGraphicsError(kStreamWriteError);
 }
 
-void requireBitmapFits(std::int64_t width, std::int64_t height, int bitsPerPixel) {
-  if (!TBitmap::FitsInMemory(width, height, bitsPerPixel)) throw EOutOfResources();
-}
-
 void checkSignature(const std::uint8_t* data, std::size_t size, std::string_view signature, const char* notValid) {
   const std::size_t n = std::min(size, signature.size());
   for (std::size_t i = 0; i < n; ++i) {

@@ -32,12 +32,6 @@ class GuardedSink {
   std::exception_ptr failure_;
 };
 
-// Throws EOutOfResources, as a BMP file too large to open does, when a
-// bitmap of that size and depth would pass the bitmap's limits. Each reader
-// asks before its decoder takes memory for the picture, so a file of a few
-// bytes that claims a vast picture is refused without decoding it.
-void requireBitmapFits(std::int64_t width, std::int64_t height, int bitsPerPixel);
-
 // Checks the start of a file against its format's signature ('?' matches any
 // byte). A file that stops before the signature's end but matches as far as
 // it goes (an empty one too) ends inside its headers: "Stream read error";

@@ -13,6 +13,7 @@
 #include "graphics/Errors.h"
 #include "graphics/TBitmap.h"
 #include "picture/CodecSupport.h"
+#include "picture/Limits.h"
 #include "picture/RgbRow.h"
 
 namespace {
@@ -174,7 +175,7 @@ void readGif(const std::uint8_t* data, std::size_t size, TBitmap& out) {
     whiteAt = palette.end() - 1;
   }
   const int bpp = depthFor(palette.size());
-  codec::requireBitmapFits(img.canvasWidth(), img.canvasHeight(), bpp);
+  requireBitmapFits(img.canvasWidth(), img.canvasHeight(), bpp);
   TBitmap bmp;
   if (bpp == 24) {
     bmp.SetFormat(24);
@@ -233,7 +234,7 @@ void readGifPreview(const std::uint8_t* data, std::size_t size, int maxWidth, in
                     int& fullWidth, int& fullHeight) {
   FirstImage img(data, size);
   // A picture that would not open shows no preview either.
-  codec::requireBitmapFits(img.canvasWidth(), img.canvasHeight(), depthFor(img.colours().size()));
+  requireBitmapFits(img.canvasWidth(), img.canvasHeight(), depthFor(img.colours().size()));
   const codec::Size shown = codec::fitWithin(img.canvasWidth(), img.canvasHeight(), maxWidth, maxHeight);
   codec::PreviewReduction reduction(img.canvasWidth(), img.canvasHeight(), shown.width, shown.height);
   // B, G, R of each index; past the table black.

@@ -17,6 +17,7 @@
 #include "graphics/TBitmap.h"
 #include "graphics/internal/TileAccess.h"
 #include "picture/CodecSupport.h"
+#include "picture/Limits.h"
 #include "picture/RgbRow.h"
 
 namespace {
@@ -398,7 +399,7 @@ void readJpeg(const std::uint8_t* data, std::size_t size, TBitmap& out) {
   Decoder dec(data, size);
   dec.readHeader();
   const int bpp = dec.grey() ? 8 : 24;
-  codec::requireBitmapFits(dec.shownWidth(), dec.shownHeight(), bpp);
+  requireBitmapFits(dec.shownWidth(), dec.shownHeight(), bpp);
   dec.start();
   TBitmap bmp;
   bmp.SetFormat(bpp, dec.grey() ? codec::greyTable() : std::vector<std::uint32_t>{});
@@ -417,7 +418,7 @@ void readJpegPreview(const std::uint8_t* data, std::size_t size, int maxWidth, i
   Decoder dec(data, size);
   dec.readHeader();
   // A picture that would not open shows no preview either.
-  codec::requireBitmapFits(dec.shownWidth(), dec.shownHeight(), dec.grey() ? 8 : 24);
+  requireBitmapFits(dec.shownWidth(), dec.shownHeight(), dec.grey() ? 8 : 24);
   const codec::Size shown = codec::fitWithin(dec.shownWidth(), dec.shownHeight(), maxWidth, maxHeight);
   // The same size as the picture is stored.
   const codec::Size stored = dec.transposed() ? codec::Size{shown.height, shown.width} : shown;

@@ -15,6 +15,7 @@
 #include "graphics/Errors.h"
 #include "graphics/TBitmap.h"
 #include "picture/CodecSupport.h"
+#include "picture/Limits.h"
 #include "picture/RgbRow.h"
 
 namespace {
@@ -40,7 +41,7 @@ class FirstFrame {
     // not fit is refused before any of it is decoded.
     const std::uint32_t width = WebPDemuxGetI(demux_.get(), WEBP_FF_CANVAS_WIDTH);
     const std::uint32_t height = WebPDemuxGetI(demux_.get(), WEBP_FF_CANVAS_HEIGHT);
-    codec::requireBitmapFits(width, height, 24);
+    requireBitmapFits(width, height, 24);
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
     if (!WebPDemuxGetFrame(demux_.get(), 1, &frame_)) {
