@@ -20,7 +20,8 @@
 
 class TCanvas;
 namespace tiles {
-class Reader;
+template <class Bitmap>
+class Rows;
 class Writer;
 }  // namespace tiles
 
@@ -153,7 +154,8 @@ class TBitmap {
  private:
   // Tile rows are reached through these (graphics/internal/TileAccess.h),
   // by the rasterisers and by this class itself.
-  friend class tiles::Reader;
+  template <class Bitmap>
+  friend class tiles::Rows;
   friend class tiles::Writer;
 
   struct TileBlock;
