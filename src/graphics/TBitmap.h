@@ -186,6 +186,19 @@ class TBitmap {
   // made aside; cannot fail.
   void TakeStorage(TBitmap& next) noexcept;
 
+  // A channel of a 16- or 32-bit pixel: its mask, and the mask's lowest bit
+  // and width, worked out when the format is set, since colours and values
+  // are converted per pixel.
+  struct Field {
+    std::uint32_t mask;
+    int shift;
+    int bits;
+  };
+  struct Fields {
+    Field red, green, blue;
+  };
+  static Fields FieldsOf(int bitsPerPixel, const TBitFields& masks);
+
   int width_ = 0;
   int height_ = 0;
   int bpp_ = 24;
@@ -193,6 +206,7 @@ class TBitmap {
   int tilesY_ = 0;
   std::vector<std::uint32_t> palette_;
   TBitFields masks_;
+  Fields fields_ = FieldsOf(24, {});
   bool os2_ = false;
   std::shared_ptr<TileTable> table_;
   std::unique_ptr<TCanvas> canvas_;
