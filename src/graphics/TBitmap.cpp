@@ -399,21 +399,17 @@ std::uint32_t TBitmap::NearestEntry(int r, int g, int b) const {
   return best;
 }
 
-std::uint32_t TBitmap::ColorToValue(TColor color) const {
+std::uint32_t TBitmap::ColorToValue(TColor color, TColor background) const {
   const int r = colorRed(color), g = colorGreen(color), b = colorBlue(color);
   if (bpp_ == 1) {
     // A two-colour bitmap takes pens and brushes as the platform's monochrome
     // devices do: a colour of the table is that entry; any other colour is
-    // set apart by the background colour, which is the brush colour (black
-    // under a clear brush). The background colour itself gets the entry
-    // nearest to it, every other colour the other entry.
+    // set apart by the background colour. The background colour itself gets
+    // the entry nearest to it, every other colour the other entry.
     const std::uint32_t rgb = (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
     for (std::size_t i = 0; i < palette_.size(); ++i) {
       if ((palette_[i] & 0xFFFFFF) == rgb) return static_cast<std::uint32_t>(i);
     }
-    TColor background = clBlack;
-    if (canvas_ == nullptr) background = clWhite;
-    else if (canvas_->Brush.Style() == bsSolid) background = canvas_->Brush.Color();
     const std::uint32_t bgEntry =
         NearestEntry(colorRed(background), colorGreen(background), colorBlue(background));
     return (color & 0xFFFFFF) == (background & 0xFFFFFF) ? bgEntry : 1 - bgEntry;

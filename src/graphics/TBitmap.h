@@ -103,7 +103,12 @@ class TBitmap {
 
   // Colour <-> pixel value. For colour tables the nearest entry, for 16 bits
   // and masks each channel truncated; for 24 and 32 bits the value 0x00RRGGBB.
-  std::uint32_t ColorToValue(TColor color) const;
+  // A two-colour bitmap tells a colour that is not in its table by the
+  // background colour: the entry nearest to the background for the
+  // background itself, the other entry for every other colour. A canvas
+  // draws with its brush's colour as the background (TCanvas::ValueOf);
+  // white is a fresh canvas's.
+  std::uint32_t ColorToValue(TColor color, TColor background = clWhite) const;
   TColor ValueToColor(std::uint32_t value) const;
   // The entry of the colour table nearest to (r, g, b) by squared distance,
   // the first of equally near ones; 0 for an empty table.
