@@ -399,7 +399,7 @@ std::uint32_t TBitmap::NearestEntry(int r, int g, int b) const {
   return best;
 }
 
-std::uint32_t TBitmap::ColorToValue(TColor color, TColor background) const {
+std::uint32_t TBitmap::MappedValue(TColor color, TColor background) const {
   const int r = colorRed(color), g = colorGreen(color), b = colorBlue(color);
   if (bpp_ == 1) {
     // A two-colour bitmap takes pens and brushes as the platform's monochrome
@@ -415,9 +415,6 @@ std::uint32_t TBitmap::ColorToValue(TColor color, TColor background) const {
     return (color & 0xFFFFFF) == (background & 0xFFFFFF) ? bgEntry : 1 - bgEntry;
   }
   if (bpp_ <= 8) return NearestEntry(r, g, b);
-  if (bpp_ == 24 || (bpp_ == 32 && !masks_.present())) {
-    return (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
-  }
   auto field = [](int channel, const Field& f) -> std::uint32_t {
     if (f.bits == 0) return 0;
     std::uint32_t v = f.bits >= 8 ? (static_cast<std::uint32_t>(channel) << (f.bits - 8))

@@ -108,7 +108,15 @@ class TBitmap {
   // background itself, the other entry for every other colour. A canvas
   // draws with its brush's colour as the background (TCanvas::ValueOf);
   // white is a fresh canvas's.
-  std::uint32_t ColorToValue(TColor color, TColor background = clWhite) const;
+  std::uint32_t ColorToValue(TColor color, TColor background = clWhite) const {
+    // The common formats without a call: a pen's colour is asked for at
+    // every line a stroke draws.
+    if (bpp_ == 24 || (bpp_ == 32 && !masks_.present())) {
+      return (static_cast<std::uint32_t>(colorRed(color)) << 16) | (static_cast<std::uint32_t>(colorGreen(color)) << 8) |
+             static_cast<std::uint32_t>(colorBlue(color));
+    }
+    return MappedValue(color, background);
+  }
   TColor ValueToColor(std::uint32_t value) const;
   // The entry of the colour table nearest to (r, g, b) by squared distance,
   // the first of equally near ones; 0 for an empty table.
@@ -176,6 +184,8 @@ class TBitmap {
     std::vector<TilePtr> tiles;  // row-major, tilesX_ × tilesY_
   };
 
+  // ColorToValue by the colour table or the bit fields.
+  std::uint32_t MappedValue(TColor color, TColor background) const;
   std::size_t TileRowBytes() const { return static_cast<std::size_t>(kTile) * bpp_ / 8; }
   std::size_t TileBytes() const { return TileRowBytes() * kTile; }
   TilePtr NewTile() const;
