@@ -51,7 +51,8 @@ class DirectPixels {
         height_(static_cast<unsigned>(bitmap.Height())) {}
 
   void put(TPoint at, std::uint32_t value) {
-    Walk<false, false> walk(*this, &at, nullptr, QuarterImage{0, 1, 1, 0, 0, 0, 0});
+    const std::uint8_t step = 0;  // a one-point walk takes no step
+    Walk<false, false> walk(*this, &at, &step, QuarterImage{0, 1, 1, 0, 0, 0, 0});
     walk.stroke(0, 1, value);
     walk.finish(*this);
   }
