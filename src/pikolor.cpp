@@ -23,7 +23,10 @@ int main(int argc, char* argv[]) {
     new Tfrmpikolor();
     AboutBox = new TAboutBox();  // hidden until "O programu"
     frmpikolor->show();
-    openWhenShown(*frmpikolor, commandLine.file);
+    if (!commandLine.file.empty()) {
+      // A relative name is the working folder's, as the program was started.
+      whenShown(*frmpikolor, [file = commandLine.file] { frmpikolor->openPictureFrom(file); });
+    }
     result = QApplication::exec();
     delete AboutBox;
     delete frmpikolor;

@@ -92,7 +92,7 @@ CanvasScriptResult runCanvasScript(const std::string& text, const std::filesyste
         current = std::move(bmp);
       } else if (cmd == "fill") {
         need(w, 2);
-        current->Fill(current->ColorToValue(toColor(w[1])));
+        current->Fill(canvas.ValueOf(toColor(w[1])));
       } else if (cmd == "pen") {
         need(w, 4);
         if (w[1] == "solid") canvas.Pen.Style = psSolid;

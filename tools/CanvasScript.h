@@ -31,4 +31,4 @@ CanvasScriptResult runCanvasScript(const std::string& text, const std::filesyste
                                    const CanvasScriptLoader& loader = {});
 
 // The colour tables a `new` command names for 1, 4 and 8 bits are those of
-// tests/support/Palettes.h.
+// Palettes.h.

@@ -60,8 +60,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 
   const TRop2 rop = penraster::rop2(Pen.Mode);
   const bool solidBrush = Brush.Style() == bsSolid;
-  const std::uint32_t penValue = bitmap_.ColorToValue(Pen.Color);
-  const std::uint32_t brushValue = solidBrush ? bitmap_.ColorToValue(Brush.Color()) : 0;
+  const std::uint32_t penValue = ValueOf(Pen.Color);
+  const std::uint32_t brushValue = solidBrush ? ValueOf(Brush.Color()) : 0;
 
   std::vector<int> interior;  // per box row, -1 for none
   if (solidBrush && !thin) interior = ellipse::interiorRows(figure);

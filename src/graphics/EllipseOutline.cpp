@@ -12,6 +12,7 @@
 #include "graphics/internal/EllipseParts.h"
 #include "graphics/internal/EllipsePath.h"
 #include "graphics/internal/PenRaster.h"
+#include "graphics/internal/PixelDepth.h"
 #include "graphics/internal/TileAccess.h"
 
 namespace ellipse {
@@ -41,20 +42,19 @@ struct PenPattern {
 // tile's rows (which lie kRowBytes apart): an outline moves from pixel
 // to neighbouring pixel, mostly within one tile. Clip: whether points may lie
 // outside the bitmap.
-template <int Bytes, bool Invert, bool Clip>
+template <class Depth, bool Invert, bool Clip>
 class DirectPixels {
  public:
-  static constexpr std::size_t kRowBytes = TBitmap::kTile * Bytes;
-
   explicit DirectPixels(TBitmap& bitmap)
       : tiles_(bitmap),
         width_(static_cast<unsigned>(bitmap.Width())),
         height_(static_cast<unsigned>(bitmap.Height())) {}
 
   void put(TPoint at, std::uint32_t value) {
-    PenPattern solid(psSolid);
-    const std::uint8_t step = 0;
-    strokeMirrored<false, false>(&at, &step, QuarterImage{0, 1, 1, 0, 0, 0, 0}, solid, value, value, false);
+    const std::uint8_t step = 0;  // a one-point walk takes no step
+    Walk<false, false> walk(*this, &at, &step, QuarterImage{0, 1, 1, 0, 0, 0, 0});
+    walk.stroke(0, 1, value);
+    walk.finish(*this);
   }
 
   // One image of the quarter along the pen's pattern (see strokeImages).
@@ -72,9 +72,15 @@ class DirectPixels {
   }
 
  private:
-  // strokeImage for one image's mirroring, known at compile time. The state
-  // is kept in locals (a store through a byte pointer could alias the
-  // members), and the function is not inlined, so that it stays in registers.
+  static constexpr std::size_t kRowBytes = TBitmap::kTile * Depth::kBytes;
+  static constexpr unsigned kTile = TBitmap::kTile;
+
+  // The walk along one image of the quarter, its mirroring known at compile
+  // time, holding the writer's state while it runs. The loop over a run's
+  // pixels moves the pixel in locals, which stay in registers (a store
+  // through a byte pointer could alias members, which would then be loaded
+  // again for every pixel); placing a pixel anew and noting what a tile
+  // got are calls of their own, out of that loop.
   //
   // Unclipped, the first pixel of each run is placed from its point and the
   // others follow by the quarter's steps: a step moves the pixel's byte
@@ -83,122 +89,176 @@ class DirectPixels {
   // outside 0..63) makes the pixel be placed anew. The offset is an integer,
   // so that a step out of the tile forms no pointer outside it.
   template <bool MirrorX, bool MirrorY>
-  __attribute__((noinline)) void strokeMirrored(const TPoint* q, const std::uint8_t* steps, const QuarterImage& image,
-                                                PenPattern& pattern, std::uint32_t pen, std::uint32_t brush,
-                                                bool solidBrush) {
-    const unsigned width = width_, height = height_;
-    constexpr int mx = MirrorX ? -1 : 0, my = MirrorY ? -1 : 0;
-    constexpr std::uint32_t kOutside = ~((TBitmap::kTile - 1u) | ((TBitmap::kTile - 1u) << 16));
-    const int step = image.step, cx = image.cx, cy = image.cy;
-    unsigned tileX = tileX_, tileY = tileY_;
-    tiles::Writer tiles = tiles_;
-    std::uint8_t* tileTop = tileTop_;
-
-    // Per step code: the move of the pixel pointer and of the position. The
-    // step into point j is steps[j] going forwards; going backwards the
-    // move from j + 1 to j is the reverse of steps[j + 1].
-    std::ptrdiff_t byteMove[4];
-    std::uint32_t posMove[4];
-    for (int c = 0; c < 4; ++c) {
-      int dx = step > 0 ? -(c & 1) : (c & 1), dy = step > 0 ? (c >> 1) : -(c >> 1);
-      if (MirrorX) dx = -dx;
-      if (MirrorY) dy = -dy;
-      byteMove[c] = dx * static_cast<std::ptrdiff_t>(Bytes) + dy * static_cast<std::ptrdiff_t>(kRowBytes);
-      posMove[c] = static_cast<std::uint32_t>(dx) + (static_cast<std::uint32_t>(dy) << 16);
+  class Walk {
+   public:
+    Walk(const DirectPixels& writer, const TPoint* q, const std::uint8_t* steps, const QuarterImage& image)
+        : q_(q),
+          width_(writer.width_),
+          height_(writer.height_),
+          cx_(image.cx),
+          cy_(image.cy),
+          step_(image.step),
+          stepInto_(steps + (image.step > 0 ? 0 : 1)),
+          tiles_(writer.tiles_),
+          tileX_(writer.tileX_),
+          tileY_(writer.tileY_),
+          tileTop_(writer.tileTop_) {
+      // The step into point j is steps[j] going forwards; going backwards
+      // the move from j + 1 to j is the reverse of steps[j + 1].
+      for (int c = 0; c < 4; ++c) {
+        int dx = step_ > 0 ? -(c & 1) : (c & 1), dy = step_ > 0 ? (c >> 1) : -(c >> 1);
+        if (MirrorX) dx = -dx;
+        if (MirrorY) dy = -dy;
+        byteMove_[c] = dx * Depth::kBytes + dy * static_cast<std::ptrdiff_t>(kRowBytes);
+        posMove_[c] = static_cast<std::uint32_t>(dx) + (static_cast<std::uint32_t>(dy) << 16);
+      }
     }
-    const std::uint8_t* stepInto = steps + (step > 0 ? 0 : 1);
 
-    std::ptrdiff_t offset = 0;
-    std::uint32_t pos = 0;
+    // The pixels of the n points from point j on, along the image, set to
+    // the pen's value (XORed with its complement when inverting).
+    [[gnu::always_inline]] void stroke(int j, int n, std::uint32_t value) {
+      const std::uint32_t k = Invert ? ~value : value;
+      if constexpr (Clip) {
+        for (; n > 0; --n, j += step_) {
+          if (place(j)) written(k);
+        }
+      } else {
+        place(j);
+        written(k);
+        followSteps(j + step_, n - 1, k);
+      }
+    }
+
+    // Notes the last tile's pixels and hands the state back to the writer.
+    void finish(DirectPixels& writer) {
+      noteTile();
+      writer.tileX_ = tileX_;
+      writer.tileY_ = tileY_;
+      writer.tileTop_ = tileTop_;
+    }
+
+   private:
+    static constexpr int mx = MirrorX ? -1 : 0, my = MirrorY ? -1 : 0;
+    static constexpr std::uint32_t kOutside = ~((kTile - 1u) | ((kTile - 1u) << 16));
+    static constexpr std::uint32_t kNone = ~0u;
     // An image runs monotonically in x and in y, so the pixels it puts in a
     // tile lie in the box of the first and the last of them. Such boxes are
     // noted as written for pieces of a few pixels (so that they hold little
     // else), when the image leaves the tile, and at its end.
-    constexpr int kPiece = 8;
-    int pieceLeft = kPiece;
-    constexpr std::uint32_t kNone = ~0u;
-    std::uint32_t entry = kNone;  // the first pixel's position in this tile
-    auto noteTile = [&] {
-      if (entry == kNone) return;
-      const unsigned x0 = std::min(entry & 0xFFFF, pos & 0xFFFF), x1 = std::max(entry & 0xFFFF, pos & 0xFFFF);
-      const unsigned y0 = std::min(entry >> 16, pos >> 16), y1 = std::max(entry >> 16, pos >> 16);
-      tiles.note(static_cast<int>(tileX + x0), static_cast<int>(tileY + y0), static_cast<int>(tileX + x1 + 1),
-                  static_cast<int>(tileY + y1 + 1));
-    };
-    // Places the pixel of point j; false when it is clipped away. pos holds
-    // the last placed pixel's position when it is called.
-    auto place = [&](int j) {
-      const auto ux = static_cast<unsigned>((q[j].x ^ mx) + cx), uy = static_cast<unsigned>((q[j].y ^ my) + cy);
-      if (Clip && (ux >= width || uy >= height)) return false;
-      unsigned lx = ux - tileX, ly = uy - tileY;  // within the tile, unless wrapped around
-      const bool newTile = (lx | ly) >= TBitmap::kTile;
+    static constexpr int kPiece = 8;
+
+    // Places the pixel of point j; false when it is clipped away. pos_ holds
+    // the last placed pixel's position when it is called. Out of the loops,
+    // which keep their registers for the steps.
+    [[gnu::noinline]] bool place(int j) {
+      const auto ux = static_cast<unsigned>((q_[j].x ^ mx) + cx_), uy = static_cast<unsigned>((q_[j].y ^ my) + cy_);
+      if (Clip && (ux >= width_ || uy >= height_)) return false;
+      unsigned lx = ux - tileX_, ly = uy - tileY_;  // within the tile, unless wrapped around
+      const bool newTile = (lx | ly) >= kTile;
       if (newTile) {
         noteTile();
-        tileX = ux & ~(TBitmap::kTile - 1u);
-        tileY = uy & ~(TBitmap::kTile - 1u);
-        tileTop = tiles.rowUnnoted(static_cast<int>(ux / TBitmap::kTile), static_cast<int>(tileY));
-        lx = ux - tileX;
-        ly = uy - tileY;
+        tileX_ = ux & ~(kTile - 1u);
+        tileY_ = uy & ~(kTile - 1u);
+        tileTop_ = tiles_.rowUnnoted(static_cast<int>(ux / kTile), static_cast<int>(tileY_));
+        lx = ux - tileX_;
+        ly = uy - tileY_;
       }
-      offset = static_cast<std::ptrdiff_t>(ly * kRowBytes + lx * Bytes);
-      pos = lx | (ly << 16);
-      if (newTile || entry == kNone) entry = pos;
+      offset_ = static_cast<std::ptrdiff_t>(ly * kRowBytes + lx * Depth::kBytes);
+      pos_ = lx | (ly << 16);
+      if (newTile || entry_ == kNone) entry_ = pos_;
       return true;
-    };
+    }
 
+    // The n pixels from point j on, each reached by its step from the one
+    // before; a piece at a time, so that the loop over the pixels counts
+    // only them.
+    [[gnu::always_inline]] void followSteps(int j, int n, std::uint32_t k) {
+      while (n > 0) {
+        const int piece = std::min(n, pieceLeft_);
+        std::ptrdiff_t offset = offset_;
+        std::uint32_t pos = pos_;
+        std::uint8_t* top = tileTop_;
+        for (const int end = j + piece * step_; j != end; j += step_) {
+          const unsigned c = stepInto_[j];
+          offset += byteMove_[c];
+          pos += posMove_[c];
+          if (pos & kOutside) [[unlikely]] {
+            pos_ = pos - posMove_[c];
+            place(j);
+            offset = offset_;
+            pos = pos_;
+            top = tileTop_;
+          }
+          write(top + offset, k);
+        }
+        offset_ = offset;
+        pos_ = pos;
+        n -= piece;
+        if ((pieceLeft_ -= piece) == 0) notePiece();
+      }
+    }
+
+    // The pixel just placed, written and counted for its piece.
+    [[gnu::always_inline]] void written(std::uint32_t k) {
+      write(tileTop_ + offset_, k);
+      if (--pieceLeft_ == 0) notePiece();
+    }
+
+    [[gnu::always_inline]] static void write(std::uint8_t* p, std::uint32_t k) {
+      if (Invert)
+        Depth::flip(p, k);
+      else
+        Depth::put(p, k);
+    }
+
+    [[gnu::noinline]] void noteTile() {
+      if (entry_ == kNone) return;
+      const unsigned x0 = std::min(entry_ & 0xFFFF, pos_ & 0xFFFF), x1 = std::max(entry_ & 0xFFFF, pos_ & 0xFFFF);
+      const unsigned y0 = std::min(entry_ >> 16, pos_ >> 16), y1 = std::max(entry_ >> 16, pos_ >> 16);
+      tiles_.note(static_cast<int>(tileX_ + x0), static_cast<int>(tileY_ + y0), static_cast<int>(tileX_ + x1 + 1),
+                  static_cast<int>(tileY_ + y1 + 1));
+    }
+    void notePiece() {
+      noteTile();
+      entry_ = pos_;
+      pieceLeft_ = kPiece;
+    }
+
+    const TPoint* const q_;
+    const unsigned width_, height_;
+    const int cx_, cy_, step_;
+    const std::uint8_t* const stepInto_;
+    // Per step code: the move of the pixel's byte offset and of its position.
+    std::ptrdiff_t byteMove_[4];
+    std::uint32_t posMove_[4];
+    tiles::Writer tiles_;
+    unsigned tileX_, tileY_;
+    std::uint8_t* tileTop_;
+    std::ptrdiff_t offset_ = 0;
+    std::uint32_t pos_ = 0;
+    std::uint32_t entry_ = kNone;  // the first pixel's position in this tile
+    int pieceLeft_ = kPiece;
+  };
+
+  // strokeImage for one image's mirroring: the pen's runs along the image,
+  // and the gaps where the brush colours them. Not inlined into its caller,
+  // so that the walk's loop has the registers to itself.
+  template <bool MirrorX, bool MirrorY>
+  __attribute__((noinline)) void strokeMirrored(const TPoint* q, const std::uint8_t* steps, const QuarterImage& image,
+                                                PenPattern& pattern, std::uint32_t pen, std::uint32_t brush,
+                                                bool solidBrush) {
+    Walk<MirrorX, MirrorY> walk(*this, q, steps, image);
     PenPattern at = pattern;
     int i = image.first;
     for (int count = image.count; count > 0;) {
       const int run = std::min(count, at.left);
-      if (!at.gap || solidBrush) {
-        const std::uint32_t k = Invert ? ~(at.gap ? brush : pen) : (at.gap ? brush : pen);
-        const auto low16 = static_cast<std::uint16_t>(k);
-        const auto b2 = static_cast<std::uint8_t>(k >> 16);
-        for (int n = run, j = i; n > 0; --n, j += step) {
-          if (Clip || n == run) {
-            if (!place(j)) continue;
-          } else {
-            const unsigned c = stepInto[j];
-            offset += byteMove[c];
-            pos += posMove[c];
-            if (pos & kOutside) {
-              pos -= posMove[c];
-              place(j);
-            }
-          }
-          std::uint8_t* const p = tileTop + offset;
-          if (Bytes == 3) {  // a 16-bit and an 8-bit part
-            std::uint16_t low = low16;
-            if (Invert) {
-              std::memcpy(&low, p, 2);
-              low ^= low16;
-            }
-            std::memcpy(p, &low, 2);
-            p[2] = Invert ? static_cast<std::uint8_t>(p[2] ^ b2) : b2;
-          } else {
-            std::uint32_t word = k;
-            if (Invert) {
-              std::memcpy(&word, p, 4);
-              word ^= k;
-            }
-            std::memcpy(p, &word, 4);
-          }
-          if (--pieceLeft == 0) {
-            noteTile();
-            entry = pos;
-            pieceLeft = kPiece;
-          }
-        }
-      }
-      i += run * step;
+      if (!at.gap || solidBrush) walk.stroke(i, run, at.gap ? brush : pen);
+      i += run * image.step;
       count -= run;
       at.advance(run);
     }
-    noteTile();
+    walk.finish(*this);
     pattern = at;
-    tileX_ = tileX;
-    tileY_ = tileY;
-    tileTop_ = tileTop;
   }
 
   tiles::Writer tiles_;
@@ -298,30 +358,24 @@ void thinOutline(TBitmap& bitmap, const Figure& f, TPenStyle style, std::uint32_
     else
       strokeImages(writer, walked, images, pattern, penValue, brushValue, solidBrush);
   };
-  // Whole-byte pixels are written in place; without clipping when the
+  // 24- and 32-bit pixels are written in place; without clipping when the
   // box lies inside the bitmap, as a preview mostly does.
   const bool inside = ox >= 0 && oy >= 0 && ox + w <= bw && oy + h <= bh;
-  const bool invert = rop == TRop2::NotXor;
-  const int bytes = bitmap.BitsPerPixel() / 8;
-  if ((bytes == 3 || bytes == 4) &&
-      tiles::Reader(bitmap).rowBytes() == static_cast<std::size_t>(TBitmap::kTile * bytes)) {
-    auto direct = [&](auto bytesTag, auto invertTag) {
-      constexpr int kBytes = decltype(bytesTag)::value;
-      constexpr bool kInvert = decltype(invertTag)::value;
-      if (inside)
-        stroke(DirectPixels<kBytes, kInvert, false>(bitmap));
-      else
-        stroke(DirectPixels<kBytes, kInvert, true>(bitmap));
-    };
-    using Three = std::integral_constant<int, 3>;
-    using Four = std::integral_constant<int, 4>;
-    if (bytes == 3)
-      invert ? direct(Three{}, std::true_type{}) : direct(Three{}, std::false_type{});
-    else
-      invert ? direct(Four{}, std::true_type{}) : direct(Four{}, std::false_type{});
-  } else {
-    stroke(SpanPixels(bitmap, rop));
-  }
+  pixels::withDepth(bitmap.BitsPerPixel(), [&](auto depth) {
+    using Depth = decltype(depth);
+    if constexpr (Depth::kBytes >= 3) {
+      auto direct = [&](auto invert) {
+        constexpr bool kInvert = decltype(invert)::value;
+        if (inside)
+          stroke(DirectPixels<Depth, kInvert, false>(bitmap));
+        else
+          stroke(DirectPixels<Depth, kInvert, true>(bitmap));
+      };
+      rop == TRop2::NotXor ? direct(std::true_type{}) : direct(std::false_type{});
+    } else {
+      stroke(SpanPixels(bitmap, rop));
+    }
+  });
 }
 
 }  // namespace ellipse

@@ -316,9 +316,9 @@ void TCanvas::Fill(int x, int y, TColor color, TFillStyle style) {
   TBitmap& bmp = bitmap_;
   if (!bmp.Contains(x, y) || Brush.Style() == bsClear) return;
   const std::uint32_t mask = bmp.ColorBits();
-  const std::uint32_t colorValue = bmp.ColorToValue(color) & mask;
+  const std::uint32_t colorValue = ValueOf(color) & mask;
   const std::uint32_t start = bmp.PixelValue(x, y) & mask;
-  const std::uint32_t brush = bmp.ColorToValue(Brush.Color());
+  const std::uint32_t brush = ValueOf(Brush.Color());
   // The brush is applied with the pen's mix mode, as the platform does.
   const TRop2 rop = penraster::rop2(Pen.Mode);
 

@@ -340,7 +340,7 @@ void TCanvas::LineTo(int x, int y) {
   PenPos = {x, y};
   TBitmap& bitmap = bitmap_;
   const TRop2 rop = penraster::rop2(Pen.Mode);
-  const std::uint32_t pen = bitmap.ColorToValue(Pen.Color);
+  const std::uint32_t pen = ValueOf(Pen.Color);
   if (Pen.Width >= 2) {
     TWideSegment segment(Pen.Width, from.x, from.y, x, y);
     const i64 y0 = std::max<i64>(segment.yMin(), 0), y1 = std::min<i64>(segment.yMax(), bitmap.Height() - 1);
@@ -363,9 +363,9 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (left == right || top == bottom) return;
   TBitmap& bitmap = bitmap_;
   const TRop2 rop = penraster::rop2(Pen.Mode);
-  const std::uint32_t pen = bitmap.ColorToValue(Pen.Color);
+  const std::uint32_t pen = ValueOf(Pen.Color);
   const bool filled = Brush.Style() == bsSolid;
-  const std::uint32_t brush = bitmap.ColorToValue(Brush.Color());
+  const std::uint32_t brush = ValueOf(Brush.Color());
   const int width = bitmap.Width();
   // The outline's corner pixels.
   const i64 l = left, t = top, r = right - 1, b = bottom - 1;

@@ -52,6 +52,7 @@ TBitmap::TBitmap() = default;
 TBitmap::TBitmap(int width, int height, int bitsPerPixel, std::uint32_t value) {
   if (!ValidDepth(bitsPerPixel)) throw EGraphicsError(kInvalidPixelFormat);
   bpp_ = bitsPerPixel;
+  fields_ = FieldsOf(bpp_, masks_);
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   Reallocate(value);
@@ -172,6 +173,7 @@ void TBitmap::SetFormat(int bitsPerPixel, std::vector<std::uint32_t> palette, TB
   bpp_ = bitsPerPixel;
   palette_ = bpp_ <= 8 ? std::move(palette) : std::vector<std::uint32_t>{};
   masks_ = (bpp_ == 16 || bpp_ == 32) ? masks : TBitFields{};
+  fields_ = FieldsOf(bpp_, masks_);
   TakeStorage(next);
 }
 
@@ -229,6 +231,7 @@ void TBitmap::Assign(const TBitmap& src) {
   tilesY_ = src.tilesY_;
   palette_ = std::move(palette);
   masks_ = src.masks_;
+  fields_ = src.fields_;
   os2_ = src.os2_;
   table_ = src.table_;
 }
@@ -397,44 +400,34 @@ std::uint32_t TBitmap::NearestEntry(int r, int g, int b) const {
   return best;
 }
 
-std::uint32_t TBitmap::ColorToValue(TColor color) const {
+std::uint32_t TBitmap::MappedValue(TColor color, TColor background) const {
   const int r = colorRed(color), g = colorGreen(color), b = colorBlue(color);
   if (bpp_ == 1) {
     // A two-colour bitmap takes pens and brushes as the platform's monochrome
     // devices do: a colour of the table is that entry; any other colour is
-    // set apart by the background colour, which is the brush colour (black
-    // under a clear brush). The background colour itself gets the entry
-    // nearest to it, every other colour the other entry.
+    // set apart by the background colour. The background colour itself gets
+    // the entry nearest to it, every other colour the other entry.
     const std::uint32_t rgb = (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
     for (std::size_t i = 0; i < palette_.size(); ++i) {
       if ((palette_[i] & 0xFFFFFF) == rgb) return static_cast<std::uint32_t>(i);
     }
-    TColor background = clBlack;
-    if (canvas_ == nullptr) background = clWhite;
-    else if (canvas_->Brush.Style() == bsSolid) background = canvas_->Brush.Color();
     const std::uint32_t bgEntry =
         NearestEntry(colorRed(background), colorGreen(background), colorBlue(background));
     return (color & 0xFFFFFF) == (background & 0xFFFFFF) ? bgEntry : 1 - bgEntry;
   }
   if (bpp_ <= 8) return NearestEntry(r, g, b);
-  if (bpp_ == 24 || (bpp_ == 32 && !masks_.present())) {
-    return (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b;
-  }
-  const TBitFields m = effectiveMasks(bpp_, masks_);
-  auto field = [](int channel, std::uint32_t mask) -> std::uint32_t {
-    const int bits = maskBits(mask), shift = maskShift(mask);
-    if (bits == 0) return 0;
-    std::uint32_t v = bits >= 8 ? (static_cast<std::uint32_t>(channel) << (bits - 8))
-                                : (static_cast<std::uint32_t>(channel) >> (8 - bits));
-    return (v << shift) & mask;
+  auto field = [](int channel, const Field& f) -> std::uint32_t {
+    if (f.bits == 0) return 0;
+    std::uint32_t v = f.bits >= 8 ? (static_cast<std::uint32_t>(channel) << (f.bits - 8))
+                                  : (static_cast<std::uint32_t>(channel) >> (8 - f.bits));
+    return (v << f.shift) & f.mask;
   };
-  return field(r, m.red) | field(g, m.green) | field(b, m.blue);
+  return field(r, fields_.red) | field(g, fields_.green) | field(b, fields_.blue);
 }
 
 std::uint32_t TBitmap::ColorBits() const {
   if (bpp_ != 16 && bpp_ != 32) return ValueMask();
-  const TBitFields m = effectiveMasks(bpp_, masks_);
-  return m.red | m.green | m.blue;
+  return fields_.red.mask | fields_.green.mask | fields_.blue.mask;
 }
 
 TColor TBitmap::ValueToColor(std::uint32_t value) const {
@@ -446,9 +439,12 @@ TColor TBitmap::ValueToColor(std::uint32_t value) const {
   if (bpp_ == 24 || (bpp_ == 32 && !masks_.present())) {
     return rgbColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
   }
-  const TBitFields m = effectiveMasks(bpp_, masks_);
-  auto channel = [value](std::uint32_t mask) {
-    return expandField((value & mask) >> maskShift(mask), maskBits(mask));
-  };
-  return rgbColor(channel(m.red), channel(m.green), channel(m.blue));
+  auto channel = [value](const Field& f) { return expandField((value & f.mask) >> f.shift, f.bits); };
+  return rgbColor(channel(fields_.red), channel(fields_.green), channel(fields_.blue));
+}
+
+TBitmap::Fields TBitmap::FieldsOf(int bitsPerPixel, const TBitFields& masks) {
+  const TBitFields m = effectiveMasks(bitsPerPixel, masks);
+  auto field = [](std::uint32_t mask) { return Field{mask, maskShift(mask), maskBits(mask)}; };
+  return {field(m.red), field(m.green), field(m.blue)};
 }

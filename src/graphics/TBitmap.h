@@ -20,7 +20,8 @@
 
 class TCanvas;
 namespace tiles {
-class Reader;
+template <class Bitmap>
+class Rows;
 class Writer;
 }  // namespace tiles
 
@@ -106,7 +107,20 @@ class TBitmap {
 
   // Colour <-> pixel value. For colour tables the nearest entry, for 16 bits
   // and masks each channel truncated; for 24 and 32 bits the value 0x00RRGGBB.
-  std::uint32_t ColorToValue(TColor color) const;
+  // A two-colour bitmap tells a colour that is not in its table by the
+  // background colour: the entry nearest to the background for the
+  // background itself, the other entry for every other colour. A canvas
+  // draws with its brush's colour as the background (TCanvas::ValueOf);
+  // white is a fresh canvas's.
+  std::uint32_t ColorToValue(TColor color, TColor background = clWhite) const {
+    // The common formats without a call: a pen's colour is asked for at
+    // every line a stroke draws.
+    if (bpp_ == 24 || (bpp_ == 32 && !masks_.present())) {
+      return (static_cast<std::uint32_t>(colorRed(color)) << 16) | (static_cast<std::uint32_t>(colorGreen(color)) << 8) |
+             static_cast<std::uint32_t>(colorBlue(color));
+    }
+    return MappedValue(color, background);
+  }
   TColor ValueToColor(std::uint32_t value) const;
   // The entry of the colour table nearest to (r, g, b) by squared distance,
   // the first of equally near ones; 0 for an empty table.
@@ -157,7 +171,8 @@ class TBitmap {
  private:
   // Tile rows are reached through these (graphics/internal/TileAccess.h),
   // by the rasterisers and by this class itself.
-  friend class tiles::Reader;
+  template <class Bitmap>
+  friend class tiles::Rows;
   friend class tiles::Writer;
 
   struct TileBlock;
@@ -173,6 +188,8 @@ class TBitmap {
     std::vector<TilePtr> tiles;  // row-major, tilesX_ × tilesY_
   };
 
+  // ColorToValue by the colour table or the bit fields.
+  std::uint32_t MappedValue(TColor color, TColor background) const;
   std::size_t TileRowBytes() const { return static_cast<std::size_t>(kTile) * bpp_ / 8; }
   std::size_t TileBytes() const { return TileRowBytes() * kTile; }
   TilePtr NewTile() const;
@@ -188,6 +205,19 @@ class TBitmap {
   // made aside; cannot fail.
   void TakeStorage(TBitmap& next) noexcept;
 
+  // A channel of a 16- or 32-bit pixel: its mask, and the mask's lowest bit
+  // and width, worked out when the format is set, since colours and values
+  // are converted per pixel.
+  struct Field {
+    std::uint32_t mask;
+    int shift;
+    int bits;
+  };
+  struct Fields {
+    Field red, green, blue;
+  };
+  static Fields FieldsOf(int bitsPerPixel, const TBitFields& masks);
+
   int width_ = 0;
   int height_ = 0;
   int bpp_ = 24;
@@ -195,6 +225,7 @@ class TBitmap {
   int tilesY_ = 0;
   std::vector<std::uint32_t> palette_;
   TBitFields masks_;
+  Fields fields_ = FieldsOf(24, {});
   bool os2_ = false;
   std::shared_ptr<TileTable> table_;
   std::unique_ptr<TCanvas> canvas_;

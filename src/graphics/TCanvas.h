@@ -57,6 +57,10 @@ class TCanvas {
   void Ellipse(int x1, int y1, int x2, int y2);
   // The colour of one pixel; clInvalid outside the bitmap.
   TColor Pixel(int x, int y) const;
+  // The pixel value the canvas draws `color` with. On a two-colour bitmap
+  // the background colour that tells colours apart is the brush's colour,
+  // black under a clear brush, as on the platform's monochrome devices.
+  std::uint32_t ValueOf(TColor color) const;
   // With fsSurface, paints with the brush the connected area of pixels of
   // colour `color` that contains (x, y); with fsBorder, the area bounded by
   // `color`. A start point outside the bitmap changes nothing.

@@ -2,14 +2,13 @@
 
 #include <QEvent>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <cstdio>
 #include <string_view>
-
-#include "pikolorunit1.h"
+#include <utility>
 
 namespace {
 constexpr std::string_view kUsage = "Usage: pikolor [OPTION]... [FILE]\n";
@@ -125,10 +124,10 @@ QtArguments::QtArguments(CommandLine& line) {
 
 namespace {
 // Waits for the first exposure of the window, then lets the paint it
-// brings happen before the picture is opened.
-class OpenWhenExposed : public QObject {
+// brings happen before `then` runs. A child of the window: it goes with it.
+class WhenExposed : public QObject {
  public:
-  OpenWhenExposed(Tfrmpikolor& window, std::string path) : QObject(&window), window_(&window), path_(std::move(path)) {
+  WhenExposed(QWidget& window, std::function<void()> then) : QObject(&window), then_(std::move(then)) {
     window.windowHandle()->installEventFilter(this);
   }
 
@@ -137,7 +136,7 @@ class OpenWhenExposed : public QObject {
     if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
       watched->removeEventFilter(this);
       QTimer::singleShot(0, this, [this] {
-        if (window_) window_->openPictureFrom(path_);
+        then_();
         deleteLater();
       });
     }
@@ -145,18 +144,15 @@ class OpenWhenExposed : public QObject {
   }
 
  private:
-  QPointer<Tfrmpikolor> window_;
-  std::string path_;
+  std::function<void()> then_;
 };
 }  // namespace
 
-void openWhenShown(Tfrmpikolor& window, const std::string& file) {
-  if (file.empty()) return;
-  // A relative name is the working folder's, as the program was started.
+void whenShown(QWidget& window, std::function<void()> then) {
   window.winId();  // the native window, to watch for its exposure
   if (window.windowHandle()->isExposed()) {
-    QTimer::singleShot(0, &window, [w = &window, file] { w->openPictureFrom(file); });
+    QTimer::singleShot(0, &window, std::move(then));
   } else {
-    new OpenWhenExposed(window, file);
+    new WhenExposed(window, std::move(then));
   }
 }

@@ -8,11 +8,12 @@
 // which would take a file called "-style" for its own option.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-class Tfrmpikolor;
+class QWidget;
 
 struct CommandLine {
   // Set when the program ends at once with this code, having printed
@@ -37,7 +38,7 @@ struct QtArguments {
   std::vector<char*> argv;
 };
 
-// Opens `file` in the window as "Otevřít" opens what its dialog returns,
-// once the window has been shown and painted, so that an error box stands
-// over the start picture. An empty name opens nothing.
-void openWhenShown(Tfrmpikolor& window, const std::string& file);
+// Runs `then` once the window has been shown and painted: the picture named
+// on the command line opens so, for an error box to stand over the start
+// picture. Nothing runs if the window goes first.
+void whenShown(QWidget& window, std::function<void()> then);

@@ -103,6 +103,51 @@ TEST(Bitmap, ColourMappingPerFormat) {
   EXPECT_EQ(pal.ColorToValue(rgbColor(0xF0, 0xF0, 0xF0)), 1u);
 }
 
+// A bitmap's channels are those of the format it has now, whichever way it
+// came by it: made at a depth, given a format, or assigned one from
+// another bitmap, from and to every format of the table.
+TEST(Bitmap, ColoursFollowTheFormatHoweverItIsSet) {
+  struct Format {
+    int bpp;
+    TBitFields masks;
+    std::uint32_t value;  // a pixel value, and its colour and colour bits
+    TColor color;
+    std::uint32_t colorBits;
+  };
+  const Format formats[] = {
+      {16, {}, (31u << 10) | (16u << 5) | 1u, rgbColor(0xFF, 0x84, 0x08), 0x7FFF},
+      {16, {0xF800, 0x07E0, 0x001F}, (31u << 11) | (32u << 5) | 1u, rgbColor(0xFF, 0x82, 0x08), 0xFFFF},
+      {16, {0x0F00, 0x00F0, 0x000F}, 0x0F81, rgbColor(0xFF, 0x88, 0x11), 0x0FFF},
+      {32, {}, 0xAB123456, rgbColor(0x12, 0x34, 0x56), 0xFFFFFF},
+      {32, {0x3FF00000, 0x000FFC00, 0x000003FF}, (0x3FFu << 20) | (0x200u << 10) | 0x004u, rgbColor(0xFF, 0x80, 0x01),
+       0x3FFFFFFF},
+      {24, {}, 0x123456, rgbColor(0x12, 0x34, 0x56), 0xFFFFFF},
+  };
+  auto expectFormat = [](const TBitmap& b, const Format& f) {
+    EXPECT_EQ(b.ValueToColor(f.value), f.color);
+    EXPECT_EQ(b.ColorBits(), f.colorBits);
+    EXPECT_EQ(b.ValueToColor(b.ColorToValue(f.color)), f.color);
+  };
+  auto made = [](const Format& f) {
+    auto b = std::make_unique<TBitmap>(2, 2, f.bpp);
+    if (f.masks.present()) b->SetFormat(f.bpp, {}, f.masks);
+    return b;
+  };
+  for (const Format& to : formats) {
+    SCOPED_TRACE(testing::Message() << to.bpp << " bits, masks " << std::hex << to.masks.red);
+    expectFormat(*made(to), to);
+    for (const Format& from : formats) {
+      TBitmap changed(2, 2, from.bpp);
+      changed.SetFormat(from.bpp, {}, from.masks);
+      changed.SetFormat(to.bpp, {}, to.masks);
+      expectFormat(changed, to);
+      auto assigned = made(from);
+      assigned->Assign(*made(to));
+      expectFormat(*assigned, to);
+    }
+  }
+}
+
 TEST(Bitmap, SubBytePixelsAndRowsRoundTrip) {
   for (int bpp : {1, 4, 8, 16, 24, 32}) {
     TBitmap b(70, 3, bpp);

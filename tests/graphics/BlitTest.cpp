@@ -274,14 +274,17 @@ TEST(ColorMapping, TwoColourBitmapsFollowTheBackgroundColour) {
     bmp.SetSize(2, 2);
     bmp.Canvas().Brush.SetColor(c.brush);
     bmp.Canvas().Brush.SetStyle(c.style);
-    EXPECT_EQ(bmp.ColorToValue(c.color), c.want)
+    EXPECT_EQ(bmp.Canvas().ValueOf(c.color), c.want)
         << c.palette << " brush " << std::hex << c.brush << (c.style == bsClear ? " clear" : "") << " colour "
         << c.color;
   }
-  // Without a canvas the brush is the default white one.
+  // The bitmap on its own takes the background it is given, white unless
+  // told otherwise, as a fresh canvas's brush is.
   TBitmap fresh;
   fresh.SetFormat(1, namedPalette("mono", 1));
   EXPECT_EQ(fresh.ColorToValue(0xFEFEFE), 0u);
+  EXPECT_EQ(fresh.ColorToValue(0xFEFEFE, 0xFEFEFE), 1u);
+  EXPECT_EQ(fresh.ColorToValue(0x00FF00, 0xFEFEFE), 0u);
 }
 
 TEST(ColorMapping, OtherFormats) {

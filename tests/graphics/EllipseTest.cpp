@@ -205,6 +205,41 @@ TEST(Ellipse, DegenerateAndHugeBoxes) {
   EXPECT_EQ(joined(picture(bitmap, kInk)), joined(expected));
 }
 
+namespace {
+struct Box {
+  int x1, y1, x2, y2;
+};
+// Boxes on a 300 × 200 picture across many tiles: inside it, cut by its
+// edges, on tile edges, flat and thin.
+const Box kBoxes[] = {{3, 2, 297, 198},    {250, 190, 10, 7}, {-60, 40, 200, 260}, {100, -30, 370, 150},
+                      {64, 64, 128, 192}, {5, 90, 290, 93},  {140, 3, 143, 196}};
+
+// The bitmap made a white 300 × 200 picture of that depth, of greys for 8
+// bits (a grey table inverts like the channels do).
+void makeWhitePicture(TBitmap& bitmap, int bpp) {
+  std::vector<std::uint32_t> grey;
+  if (bpp == 8) {
+    for (std::uint32_t i = 0; i < 256; ++i) grey.push_back(0x010101u * i);
+  }
+  bitmap.SetFormat(bpp, grey);
+  bitmap.SetSize(300, 200, bitmap.ColorToValue(clWhite));
+}
+
+// The ellipse in the box with a black pen of that style and mix mode, and a
+// grey brush or none.
+void drawInBox(TBitmap& bitmap, const Box& b, TPenStyle style, TPenMode mode, bool solidBrush) {
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.Pen.Color = clBlack;
+  canvas.Pen.Style = style;
+  canvas.Pen.Mode = mode;
+  if (solidBrush)
+    canvas.Brush.SetColor(kGrey);
+  else
+    canvas.Brush.SetStyle(bsClear);
+  canvas.Ellipse(b.x1, b.y1, b.x2, b.y2);
+}
+}  // namespace
+
 // 24- and 32-bit pixels are written in place along the path, moving from
 // tile to tile; other depths go through the general span writer. On a white
 // picture with a black pen and a grey brush both give the same colours in
@@ -212,14 +247,7 @@ TEST(Ellipse, DegenerateAndHugeBoxes) {
 // 8-bit picture shows what the in-place writers must draw: boxes across many
 // tiles, inside the picture and cut by its edges, every pattern.
 TEST(Ellipse, InPlaceWritersAgreeWithTheSpanWriter) {
-  struct Box {
-    int x1, y1, x2, y2;
-  };
-  const Box boxes[] = {{3, 2, 297, 198}, {250, 190, 10, 7}, {-60, 40, 200, 260}, {100, -30, 370, 150},
-                       {64, 64, 128, 192}, {5, 90, 290, 93}, {140, 3, 143, 196}};
-  std::vector<std::uint32_t> grey;
-  for (std::uint32_t i = 0; i < 256; ++i) grey.push_back(0x010101u * i);
-  for (const Box& b : boxes) {
+  for (const Box& b : kBoxes) {
     for (const TPenStyle style : {psSolid, psDash, psDot}) {
       for (const TPenMode mode : {pmCopy, pmNotXor}) {
         for (const bool solidBrush : {false, true}) {
@@ -227,17 +255,8 @@ TEST(Ellipse, InPlaceWritersAgreeWithTheSpanWriter) {
           const int depths[3] = {8, 24, 32};
           for (int d = 0; d < 3; ++d) {
             TBitmap bitmap;
-            bitmap.SetFormat(depths[d], depths[d] == 8 ? grey : std::vector<std::uint32_t>{});
-            bitmap.SetSize(300, 200, bitmap.ColorToValue(clWhite));
-            TCanvas& canvas = bitmap.Canvas();
-            canvas.Pen.Color = clBlack;
-            canvas.Pen.Style = style;
-            canvas.Pen.Mode = mode;
-            if (solidBrush)
-              canvas.Brush.SetColor(kGrey);
-            else
-              canvas.Brush.SetStyle(bsClear);
-            canvas.Ellipse(b.x1, b.y1, b.x2, b.y2);
+            makeWhitePicture(bitmap, depths[d]);
+            drawInBox(bitmap, b, style, mode, solidBrush);
             drawn[d] = picture(bitmap, {{clWhite, '.'}, {clBlack, '#'}, {kGrey, 'g'}});
           }
           const std::string what = "box " + std::to_string(b.x1) + "," + std::to_string(b.y1) + " style " +
@@ -245,6 +264,52 @@ TEST(Ellipse, InPlaceWritersAgreeWithTheSpanWriter) {
                                    std::to_string(solidBrush);
           ASSERT_EQ(joined(drawn[1]), joined(drawn[0])) << "24 bits, " << what;
           ASSERT_EQ(joined(drawn[2]), joined(drawn[0])) << "32 bits, " << what;
+        }
+      }
+    }
+  }
+}
+
+// Every pixel an ellipse changes is in the bitmap's record of written
+// pixels, which the window repaints from: the in-place writers note what
+// they write themselves, a few pixels at a time and at each tile they leave.
+TEST(Ellipse, EveryChangedPixelIsNotedAsWritten) {
+  for (const Box& b : kBoxes) {
+    for (const int bpp : {8, 24, 32}) {
+      for (const TPenStyle style : {psSolid, psDash, psDot}) {
+        for (const TPenMode mode : {pmCopy, pmNotXor}) {
+          for (const bool solidBrush : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "box " << b.x1 << "," << b.y1 << " " << bpp << " bits, style " << style
+                                            << " mode " << mode << " brush " << solidBrush);
+            TBitmap bitmap;
+            makeWhitePicture(bitmap, bpp);
+            TBitmap before;
+            before.Assign(bitmap);
+            std::vector<TRect> bounds;
+            std::vector<TWrittenPixels::Columns> rows;
+            bitmap.Written().Take(bounds);
+            drawInBox(bitmap, b, style, mode, solidBrush);
+            ASSERT_FALSE(bitmap.Written().Take(bounds, &rows));
+            std::vector<bool> noted(300 * 200);
+            for (std::size_t t = 0; t < bounds.size(); ++t) {
+              const int left = bounds[t].Left / TBitmap::kTile * TBitmap::kTile;
+              const int top = bounds[t].Top / TBitmap::kTile * TBitmap::kTile;
+              for (int r = 0; r < TBitmap::kTile && top + r < 200; ++r) {
+                const TWrittenPixels::Columns c = rows[t * TBitmap::kTile + static_cast<std::size_t>(r)];
+                for (int x = left + c.x0; x < left + c.x1 && x < 300; ++x) noted[(top + r) * 300 + x] = true;
+              }
+            }
+            int changed = 0, unnoted = 0;
+            for (int y = 0; y < 200; ++y) {
+              for (int x = 0; x < 300; ++x) {
+                if (bitmap.PixelValue(x, y) == before.PixelValue(x, y)) continue;
+                ++changed;
+                if (!noted[y * 300 + x] && unnoted++ == 0) ADD_FAILURE() << "not noted: " << x << "," << y;
+              }
+            }
+            EXPECT_EQ(unnoted, 0) << "of " << changed << " changed";
+            EXPECT_GT(changed, 0);
+          }
         }
       }
     }

@@ -66,6 +66,31 @@ struct Depth {
     }
   }
 
+  // The one pixel whose first byte p is, for the depths of whole bytes:
+  // set to v, or XORed with k (of 24 bits as one 16-bit and one 8-bit part).
+  static void put(std::uint8_t* p, std::uint32_t v) {
+    static_assert(kBytes > 0);
+    if constexpr (Bits == 24) {
+      const auto low = static_cast<std::uint16_t>(v);
+      std::memcpy(p, &low, 2);
+      p[2] = static_cast<std::uint8_t>(v >> 16);
+    } else {
+      write(p, 0, v);
+    }
+  }
+  static void flip(std::uint8_t* p, std::uint32_t k) {
+    static_assert(kBytes > 0);
+    if constexpr (Bits == 24) {
+      std::uint16_t low;
+      std::memcpy(&low, p, 2);
+      low ^= static_cast<std::uint16_t>(k);
+      std::memcpy(p, &low, 2);
+      p[2] ^= static_cast<std::uint8_t>(k >> 16);
+    } else {
+      write(p, 0, read(p, 0) ^ k);
+    }
+  }
+
   // The pixels x0 <= x < x1 of the row set to v.
   static void fill(std::uint8_t* row, int x0, int x1, std::uint32_t v) {
     if constexpr (Bits == 8) {

@@ -16,9 +16,13 @@
 
 namespace tiles {
 
-class Reader {
+// A bitmap's tile rows, read through `const TBitmap` (Reader) or written
+// through `TBitmap` (Writer): the one pointer is all either holds, so that
+// a rasteriser holding one holds no more than the bitmap's address.
+template <class Bitmap>
+class Rows {
  public:
-  explicit Reader(const TBitmap& bitmap) : bitmap_(&bitmap) {}
+  explicit Rows(Bitmap& bitmap) : bitmap_(&bitmap) {}
 
   int columns() const { return bitmap_->tilesX_; }
   std::size_t rowBytes() const { return bitmap_->TileRowBytes(); }
@@ -31,19 +35,19 @@ class Reader {
   }
   std::size_t rowOffset(int y) const { return static_cast<std::size_t>(y % kSize) * rowBytes(); }
 
-  // Shared with the writer, so that a rasteriser holding one holds no more
-  // than the bitmap's address.
-  const TBitmap* bitmap_;
+  Bitmap* bitmap_;
 };
+
+using Reader = Rows<const TBitmap>;
 
 // Writing a tile row first gives the bitmap a copy of its own of a tile (or
 // of the table of tiles) that it shares, which may throw EOutOfResources.
 // Every write is noted in the bitmap's record of written pixels: rowForWrite
 // notes the whole tile row; a writer that notes exactly what it writes takes
 // rowUnnoted and notes through note().
-class Writer : public Reader {
+class Writer : public Rows<TBitmap> {
  public:
-  explicit Writer(TBitmap& bitmap) : Reader(bitmap) {}
+  explicit Writer(TBitmap& bitmap) : Rows(bitmap) {}
 
   std::uint8_t* rowForWrite(int tx, int y) {
     note(tx * kSize, y, (tx + 1) * kSize, y + 1);
@@ -55,21 +59,17 @@ class Writer : public Reader {
     const TBitmap::TilePtr& at = tileAt(tx, y);
     TBitmap::Tile* tile = at.get();
     // Unshared table and tile: the common case while drawing.
-    if (writable().table_.use_count() != 1 || at.use_count() != 1) tile = &writable().WritableTile(tx, y / kSize);
+    if (bitmap_->table_.use_count() != 1 || at.use_count() != 1) tile = &bitmap_->WritableTile(tx, y / kSize);
     return tile->data + rowOffset(y);
   }
   // Notes the pixels x0 <= x < x1, y0 <= y < y1, which lie in one tile.
-  void note(int x0, int y0, int x1, int y1) { writable().written_.Note(x0, y0, x1, y1); }
+  void note(int x0, int y0, int x1, int y1) { bitmap_->written_.Note(x0, y0, x1, y1); }
 
   // Whole tiles, for fills of large one-colour areas: tile (tx, ty) gets new
   // storage whose every pixel is `value`, or shares the storage of tile
   // (fromTx, fromTy), as a new bitmap does. Both note the whole tile.
-  void fillTile(int tx, int ty, std::uint32_t value) { writable().FillTile(tx, ty, value); }
-  void shareTile(int tx, int ty, int fromTx, int fromTy) { writable().ShareTile(tx, ty, fromTx, fromTy); }
-
- private:
-  // The bitmap a writer was made with, which was not const.
-  TBitmap& writable() const { return const_cast<TBitmap&>(*bitmap_); }
+  void fillTile(int tx, int ty, std::uint32_t value) { bitmap_->FillTile(tx, ty, value); }
+  void shareTile(int tx, int ty, int fromTx, int fromTy) { bitmap_->ShareTile(tx, ty, fromTx, fromTy); }
 };
 
 }  // namespace tiles
