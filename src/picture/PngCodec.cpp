@@ -449,8 +449,10 @@ void unfilterPixels(std::uint8_t* cur, const std::uint8_t* prev, std::size_t n) 
     } else {
       const __m128i pa0 = _mm_sub_epi16(b, c), pb0 = _mm_sub_epi16(a, c);
       const __m128i pa = abs16(pa0), pb = abs16(pb0), pc = abs16(_mm_add_epi16(pa0, pb0));
-      const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
-      predicted = choose(_mm_cmpeq_epi16(least, pa), a, choose(_mm_cmpeq_epi16(least, pb), b, c));
+      // b where it is nearer than a, then c where it is nearer than both:
+      // the same ties as paeth(), in fewer steps after a is known.
+      const __m128i nearer = choose(_mm_cmpgt_epi16(pa, pb), b, a);
+      predicted = choose(_mm_cmpgt_epi16(_mm_min_epi16(pa, pb), pc), c, nearer);
     }
     a = _mm_and_si128(_mm_add_epi16(predicted, x), low);
     storeWord(cur + i, a);
