@@ -4,14 +4,15 @@
 // written by libpng at level 6, every row with the filter that suits it)
 // opened as the program opens it, its
 // reduced decode for the preview pane, libpng's simplified reader on the
-// same file, and the file's compressed stream inflated alone by zlib, which
-// no reader can go below.
+// same file, and the file's compressed stream inflated alone by zlib and by
+// ISA-L's inflater, the reader's, which the open cannot go below.
 // Writing: a 4000 × 3000 drawing (white, lines, outlines and filled
 // figures in a few colours) saved as the program saves it, beside libpng
 // writing the same rows at zlib levels 6 and 9 with its own filter choice,
 // as programs that save through libpng do. Each write reports the file's
 // size.
 #include <benchmark/benchmark.h>
+#include <isa-l/igzip_lib.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -133,20 +134,28 @@ void BM_LibpngSimplifiedRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LibpngSimplifiedRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_InflateOnly(benchmark::State& state) {
-  std::vector<std::uint8_t> file;
-  {
+// The photo's compressed stream: its IDAT chunks' data, one after the other.
+const std::vector<std::uint8_t>& photoStream() {
+  static const std::vector<std::uint8_t> stream = [] {
+    std::vector<std::uint8_t> file;
     FILE* f = std::fopen(photoFile().c_str(), "rb");
     std::uint8_t buf[1 << 16];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) file.insert(file.end(), buf, buf + n);
     std::fclose(f);
-  }
-  std::vector<std::uint8_t> stream;
-  for (std::size_t p = 8; p + 12 <= file.size();) {
-    const std::uint32_t len = (std::uint32_t{file[p]} << 24) | (file[p + 1] << 16) | (file[p + 2] << 8) | file[p + 3];
-    if (std::memcmp(&file[p + 4], "IDAT", 4) == 0) stream.insert(stream.end(), &file[p + 8], &file[p + 8] + len);
-    p += 12 + len;
-  }
+    std::vector<std::uint8_t> s;
+    for (std::size_t p = 8; p + 12 <= file.size();) {
+      const std::uint32_t len =
+          (std::uint32_t{file[p]} << 24) | (file[p + 1] << 16) | (file[p + 2] << 8) | file[p + 3];
+      if (std::memcmp(&file[p + 4], "IDAT", 4) == 0) s.insert(s.end(), &file[p + 8], &file[p + 8] + len);
+      p += 12 + len;
+    }
+    return s;
+  }();
+  return stream;
+}
+
+void BM_InflateOnly(benchmark::State& state) {
+  std::vector<std::uint8_t> stream = photoStream();
   std::vector<std::uint8_t> window(std::size_t{1} << 20);
   for (auto _ : state) {
     z_stream z{};
@@ -164,6 +173,27 @@ void BM_InflateOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InflateOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same stream through ISA-L's inflater, which the reader uses: the
+// floor of the program's open.
+void BM_InflateOnlyIsal(benchmark::State& state) {
+  std::vector<std::uint8_t> stream = photoStream();
+  std::vector<std::uint8_t> window(std::size_t{1} << 20);
+  auto s = std::make_unique<inflate_state>();
+  for (auto _ : state) {
+    isal_inflate_init(s.get());
+    s->crc_flag = ISAL_ZLIB;
+    s->next_in = stream.data();
+    s->avail_in = static_cast<std::uint32_t>(stream.size());
+    while (s->block_state != ISAL_BLOCK_FINISH) {
+      s->next_out = window.data();
+      s->avail_out = static_cast<std::uint32_t>(window.size());
+      if (isal_inflate(s.get()) != ISAL_DECOMP_OK || s->avail_out == window.size()) break;
+    }
+    benchmark::DoNotOptimize(window[0]);
+  }
+}
+BENCHMARK(BM_InflateOnlyIsal)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 const TBitmap& drawing() {
   static const TBitmap* bmp = [] {

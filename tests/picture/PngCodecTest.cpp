@@ -286,20 +286,39 @@ TEST(PngReader, FilesTheFormatRefusesLeaveTheBitmapAsItWas) {
   };
   PngSpec noPalette = spec(3, 8, 4, 3);
   noPalette.palette.clear();
-  PngSpec badFilter = spec(2, 8, 4, 3);
-  Bytes badFilterFile;
-  {
-    // A row whose filter type is 5.
-    Bytes raw = pngScanlines(badFilter, 0, 1, 0, 1);
-    raw[0] = 5;
-    badFilterFile = pngSignature();
-    const Bytes ihdr = pngIhdr(4, 3, 8, 2, false), idat = pngChunk("IDAT", zlibCompress(raw)), end = pngChunk("IEND", {});
-    for (const Bytes* part : {&ihdr, &idat, &end}) badFilterFile.insert(badFilterFile.end(), part->begin(), part->end());
-  }
-  Bytes badStream = good;
+  // The picture of `good` with its pixel data compressed into `stream`;
+  // the stream's last `tail` bytes each in an IDAT chunk of one byte.
+  const auto withStream = [](const Bytes& stream, std::size_t tail = 0) {
+    Bytes b = pngSignature();
+    const auto split = stream.end() - static_cast<std::ptrdiff_t>(tail);
+    std::vector<Bytes> parts = {pngIhdr(4, 3, 8, 2, false), pngChunk("IDAT", Bytes(stream.begin(), split))};
+    for (auto at = split; at != stream.end(); ++at) parts.push_back(pngChunk("IDAT", Bytes(at, at + 1)));
+    parts.push_back(pngChunk("IEND", {}));
+    for (const Bytes& part : parts) b.insert(b.end(), part.begin(), part.end());
+    return b;
+  };
+  const Bytes raw = pngScanlines(spec(2, 8, 4, 3), 0, 1, 0, 1);
+  const Bytes stream = zlibCompress(raw);
+  // A row whose filter type is 5.
+  Bytes badFilter = raw;
+  badFilter[0] = 5;
+  // The stream's zlib header with other flags and window size (`cmf`), its
+  // check bits made right.
+  const auto withHeader = [&](std::uint8_t cmf, std::uint8_t flags) {
+    Bytes z = stream;
+    z[0] = cmf;
+    z[1] = flags;
+    while ((z[0] * 256 + z[1]) % 31 != 0) ++z[1];
+    return withStream(z);
+  };
+  Bytes badCheck = stream, badData = stream;
+  badCheck[1] ^= 1;
+  // A wrong checksum after the last row, also where the file gives it a
+  // byte at a time after the rows.
+  Bytes badAdler = stream;
+  badAdler.back() ^= 1;
   // The compressed data's first bytes after the zlib header made nonsense.
-  const std::size_t idatData = 33 + 8;
-  for (std::size_t i = idatData + 2; i < idatData + 6; ++i) badStream[i] = 0xFF;
+  for (std::size_t i = 2; i < 6; ++i) badData[i] = 0xFF;
   const std::pair<std::string, Bytes> cases[] = {
       {"empty", {}},
       {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}},
@@ -311,8 +330,14 @@ TEST(PngReader, FilesTheFormatRefusesLeaveTheBitmapAsItWas) {
       {"colour type 5", withIhdr(4, 3, 8, 5)},
       {"palette of 16 bits", withIhdr(4, 3, 16, 3)},
       {"no palette", makePng(noPalette)},
-      {"filter 5", badFilterFile},
-      {"broken stream", badStream},
+      {"filter 5", withStream(zlibCompress(badFilter))},
+      {"broken stream", withStream(badData)},
+      {"zlib header check", withStream(badCheck)},
+      {"zlib method 7", withHeader(0x77, 0)},
+      {"zlib window of 64 KiB", withHeader(0x88, 0)},
+      {"zlib preset dictionary", withHeader(0x78, 0x20)},
+      {"Adler-32", withStream(badAdler)},
+      {"Adler-32 in chunks of a byte", withStream(badAdler, 5)},
   };
   for (const auto& [name, file] : cases) {
     TBitmap b(3, 3, 8, 5);
