@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Editor.h"
 #include "graphics/TBitmap.h"
@@ -182,7 +183,7 @@ TEST(LeftReleaseMissed, EndsTheGestureAsItsReleaseAtTheLastPointWould) {
       e.barvapera = rgbColor(255, 0, 0);
       // Two areas, so that fills at different points fill different areas.
       e.canvas().Rectangle(150, 80, 260, 170);
-      if (const ToolInfo* tool = toolOfMode(mode)) (e.*tool->handler)();
+      if (const ToolInfo* tool = toolOfMode(mode)) e.chooseTool(tool->tool);
       if (mode == Mode::Selecting) e.menuvyberClick();
       e.imgkresleniMouseDown(mbLeft, 100, 60);
       e.imgkresleniMouseMove(200, 120);
@@ -320,26 +321,58 @@ TEST(UndoHistoryTest, KeepsTheNewest999AndReleasesWhatItDrops) {
   EXPECT_EQ(picture.PixelValue(0, 0), 999u);
 }
 
-// The table that the menu, the tool bar and the gesture rules are built from.
-TEST(ToolTable, EachToolHasItsOwnModeGlyphAndHandler) {
+// The table that the menu, the tool bar, the gesture rules and kresli are
+// built from: a row missing a part, or sharing one with another row, fails
+// here. Each tool's drag draws with its own routine, which its row names.
+TEST(ToolTable, EachRowIsACompleteToolOfItsOwn) {
   std::set<int> modes, glyphs;
+  std::set<std::string> captions, hints, names;
+  std::vector<std::unique_ptr<TBitmap>> drawn;
   for (const ToolInfo& t : kTools) {
+    SCOPED_TRACE(t.itemName ? t.itemName : "a row with no item name");
     EXPECT_EQ(&toolInfo(t.tool), &t);
     EXPECT_EQ(toolOfMode(t.mode), &t);
     modes.insert(static_cast<int>(t.mode));
     glyphs.insert(t.glyph);
+    EXPECT_GE(t.glyph, 0);
+    ASSERT_TRUE(t.caption && *t.caption && t.hint && *t.hint);
+    captions.insert(t.caption);
+    hints.insert(t.hint);
+    ASSERT_TRUE(t.itemName && t.buttonName);
+    EXPECT_EQ(std::string(t.itemName).rfind("menu", 0), 0u);
+    EXPECT_EQ(std::string(t.buttonName).rfind("tlb", 0), 0u);
+    names.insert(t.itemName);
+    names.insert(t.buttonName);
+    ASSERT_NE(t.draw, nullptr);
+
     Surface surface;
     Clipboard clipboard;
     Editor e(surface, clipboard);
     e.start();
-    (e.*t.handler)();
-    EXPECT_EQ(e.rezim, t.mode) << t.hint;
+    e.barvapozadi = rgbColor(255, 0, 0);
+    e.chooseTool(t.tool);
+    EXPECT_EQ(e.rezim, t.mode);
+    EXPECT_TRUE(e.checked[static_cast<std::size_t>(toolIndex(t.tool))]);
     e.imgkresleniMouseDown(mbLeft, 10, 10);
-    EXPECT_EQ(e.pocetzaloh(), t.takesSnapshot ? 1 : 0) << t.hint;
-    EXPECT_EQ(e.moveLeavesNoMark(), !t.drawsAlongPath) << t.hint;
+    EXPECT_EQ(e.pocetzaloh(), t.takesSnapshot ? 1 : 0);
+    EXPECT_EQ(e.moveLeavesNoMark(), !t.drawsAlongPath);
+    e.imgkresleniMouseMove(40, 10);
+    e.imgkresleniMouseMove(40, 30);
+    e.imgkresleniMouseUp(mbLeft, 40, 30);
+    drawn.push_back(std::make_unique<TBitmap>());
+    drawn.back()->Assign(e.picture());
+  }
+  // Each row's routine draws a picture of its own: none is left out, none
+  // is another row's.
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_FALSE(samePixels(*drawn[i], *white())) << kTools[i].hint;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(samePixels(*drawn[i], *drawn[j])) << kTools[i].hint << kTools[j].hint;
   }
   EXPECT_EQ(modes.size(), kTools.size());
   EXPECT_EQ(glyphs.size(), kTools.size());
+  EXPECT_EQ(captions.size(), kTools.size());
+  EXPECT_EQ(hints.size(), kTools.size());
+  EXPECT_EQ(names.size(), 2 * kTools.size());
   for (Mode m : {Mode::None, Mode::Selecting, Mode::SelectionMade, Mode::Paste, Mode::Idle}) {
     EXPECT_EQ(toolOfMode(m), nullptr);
   }

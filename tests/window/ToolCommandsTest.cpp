@@ -154,3 +154,28 @@ TEST_F(ToolCommands, NoToolAfterLeavingTheSelection) {
   EXPECT_EQ(w->editor().pocetzaloh(), 0);
   EXPECT_EQ(checkedItems(*w), "");
 }
+
+// The window's controls of each row: the item and button carry the row's
+// caption, hint, glyph and given names, the given-name members are those
+// controls, and the tool bar ends as far after the last button as always.
+TEST_F(ToolCommands, EachRowsControlsShowTheRowAndCarryItsGivenNames) {
+  ASSERT_EQ(std::size(kToolControls), kTools.size());
+  for (const ToolInfo& t : kTools) {
+    SCOPED_TRACE(t.hint);
+    const auto i = static_cast<std::size_t>(toolIndex(t.tool));
+    QAction* item = w->toolItems[i];
+    QToolButton* button = w->toolButtons[i];
+    EXPECT_EQ(item->text().remove(QLatin1Char('&')), QString::fromUtf8(t.caption));
+    EXPECT_EQ(button->toolTip(), QString::fromUtf8(t.hint));
+    EXPECT_EQ(item->objectName(), QLatin1String(t.itemName));
+    EXPECT_EQ(button->objectName(), QLatin1String(t.buttonName));
+    ASSERT_LT(static_cast<std::size_t>(t.glyph), w->imgltoolbar.size());
+    EXPECT_FALSE(w->imgltoolbar[static_cast<std::size_t>(t.glyph)].isNull());
+    EXPECT_EQ(button->icon().cacheKey(), w->imgltoolbar[static_cast<std::size_t>(t.glyph)].cacheKey());
+    EXPECT_EQ(w.get()->*kToolControls[i].item, item);
+    EXPECT_EQ(w.get()->*kToolControls[i].button, button);
+    EXPECT_EQ(kToolControls[i].mode, t.mode);
+  }
+  for (const QIcon& glyph : w->imgltoolbar) EXPECT_FALSE(glyph.isNull());
+  EXPECT_EQ(w->ToolBar1->width(), w->toolButtons.back()->geometry().right() + 1 + 6);
+}
