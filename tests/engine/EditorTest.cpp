@@ -17,6 +17,7 @@
 #include "graphics/Types.h"
 #include "graphics/Errors.h"
 #include "picture/TPicture.h"
+#include "SamePixels.h"
 
 inline void PrintTo(Mode mode, std::ostream* os) { *os << "mode " << static_cast<int>(mode); }
 
@@ -52,14 +53,6 @@ class Clipboard : public PictureClipboard {
 };
 
 std::unique_ptr<TBitmap> white() { return std::make_unique<TBitmap>(809, 529, 24, 0xFFFFFF); }
-
-bool samePixels(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.PixelValue(x, y) != b.PixelValue(x, y)) return false;
-  return true;
-}
 
 // The flags the command layouts switch, one letter each, upper case for
 // enabled: K "Kresli" menu, T the tool buttons (all alike, else '?'),
