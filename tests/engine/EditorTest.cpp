@@ -11,83 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Editor.h"
-#include "graphics/TBitmap.h"
-#include "graphics/TCanvas.h"
-#include "graphics/Types.h"
-#include "graphics/Errors.h"
-#include "picture/TPicture.h"
-#include "SamePixels.h"
+#include "EditorSession.h"
 
-inline void PrintTo(Mode mode, std::ostream* os) { *os << "mode " << static_cast<int>(mode); }
-
-namespace {
-
-class Surface : public PictureSurface {
- public:
-  TBitmap& Bitmap() override {
-    if (!bitmap_) bitmap_ = std::make_unique<TBitmap>(809, 529, 24, 0xFFFFFF);
-    return *bitmap_;
-  }
-  void changed() override { ++changes; }
-  void setBitmap(std::unique_ptr<TBitmap> bitmap) override { bitmap_ = std::move(bitmap); }
-  int changes = 0;
-
- private:
-  std::unique_ptr<TBitmap> bitmap_;
-};
-
-class Clipboard : public PictureClipboard {
- public:
-  void Assign(const TPicture& picture) override {
-    held.emplace();
-    held->Assign(picture.Bitmap());
-  }
-  bool HasFormat(TClipboardFormat) const override { return held.has_value(); }
-  void AssignTo(TBitmap& bitmap) const override {
-    if (unreadable) throw EGraphicsError(kCannotOpenClipboard);
-    bitmap.Assign(*held);
-  }
-  std::optional<TBitmap> held;
-  bool unreadable = false;
-};
-
-std::unique_ptr<TBitmap> white() { return std::make_unique<TBitmap>(809, 529, 24, 0xFFFFFF); }
-
-// The flags the command layouts switch, one letter each, upper case for
-// enabled: K "Kresli" menu, T the tool buttons (all alike, else '?'),
-// V/S select item/button, C/D copy item/button, P/Q paste item/button,
-// Z/U undo item/button.
-std::string layout(const Editor& e) {
-  const auto flag = [](bool on, char c) { return on ? static_cast<char>(c - 'a' + 'A') : c; };
-  int tools = 0;
-  for (bool on : e.toolButtonEnabled) tools += on;
-  std::string s;
-  s += flag(e.isEnabled(Command::menukresli), 'k');
-  s += tools == kToolCount ? 'T' : tools == 0 ? 't' : '?';
-  for (auto [c, letter] : {std::pair{Command::menuvyber, 'v'}, {Command::tlbvyber, 's'}, {Command::menukopiruj, 'c'},
-                           {Command::tlbkopiruj, 'd'}, {Command::menuvloz, 'p'}, {Command::tlbvloz, 'q'},
-                           {Command::menuzpet, 'z'}, {Command::tlbzpet, 'u'}}) {
-    s += flag(e.isEnabled(c), letter);
-  }
-  return s;
-}
-
-class EditorTest : public ::testing::Test {
- protected:
-  void SetUp() override { e.start(); }
-  void drag(Tool tool, TPoint from, TPoint to) {
-    e.chooseTool(tool);
-    e.imgkresleniMouseDown(mbLeft, from.x, from.y);
-    e.imgkresleniMouseMove(to.x, to.y);
-    e.imgkresleniMouseUp(mbLeft, to.x, to.y);
-  }
-  Surface surface;
-  Clipboard clipboard;
-  Editor e{surface, clipboard};
-};
-
-}  // namespace
+using namespace editortest;
 
 // The command layouts as data, through a whole round of selecting and
 // copying, and the commands that no layout touches.
