@@ -22,12 +22,12 @@ const GivenHandler kGivenHandlers[] = {
 };
 }  // namespace
 
-class ToolCommands : public EditorTest {};
+class ToolRules : public EditorTest {};
 
 // From another tool, each tool command sets the tool's mode and only its
 // check mark; the idle layout stays as it was. The given-name handlers
 // choose their own tools.
-TEST_F(ToolCommands, EachToolSetsItsModeAndOnlyItsCheckMark) {
+TEST_F(ToolRules, EachToolSetsItsModeAndOnlyItsCheckMark) {
   const std::string idle = layout(e);
   EXPECT_EQ(idle, "KTVScdPQzu");
   for (const GivenHandler& h : kGivenHandlers) {
@@ -45,7 +45,7 @@ TEST_F(ToolCommands, EachToolSetsItsModeAndOnlyItsCheckMark) {
   }
 }
 
-TEST_F(ToolCommands, ChoosingTheActiveToolAgainKeepsIt) {
+TEST_F(ToolRules, ChoosingTheActiveToolAgainKeepsIt) {
   e.menuuseckaClick();
   e.menuelipsaClick();
   EXPECT_EQ(checkedTools(e), "Elipsa");
@@ -54,7 +54,7 @@ TEST_F(ToolCommands, ChoosingTheActiveToolAgainKeepsIt) {
   EXPECT_EQ(e.rezim, Mode::Ellipse);
 }
 
-TEST_F(ToolCommands, SelectionLayoutAndBackToIdle) {
+TEST_F(ToolRules, SelectionLayoutAndBackToIdle) {
   e.menuelipsaClick();
   e.odznacnastroje();
   EXPECT_EQ(checkedTools(e), "");
@@ -69,7 +69,7 @@ TEST_F(ToolCommands, SelectionLayoutAndBackToIdle) {
   expectNeverDisabledCommandsEnabled(e);
 }
 
-TEST_F(ToolCommands, IdleLayoutEnablesUndoWhenSnapshotsAreHeld) {
+TEST_F(ToolRules, IdleLayoutEnablesUndoWhenSnapshotsAreHeld) {
   e.menubodClick();
   drag({{5, 5}, {10, 5}});
   ASSERT_EQ(e.pocetzaloh(), 1);
@@ -87,7 +87,7 @@ TEST_F(ToolCommands, IdleLayoutEnablesUndoWhenSnapshotsAreHeld) {
 
 // After leaving a selection no tool is active: a drag draws nothing and
 // takes no undo step.
-TEST_F(ToolCommands, NoToolAfterLeavingTheSelection) {
+TEST_F(ToolRules, NoToolAfterLeavingTheSelection) {
   e.menubodClick();
   e.odznacnastroje();
   e.rezim = Mode::Selecting;
