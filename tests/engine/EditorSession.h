@@ -1,6 +1,7 @@
 // An editor with no window, on a plain bitmap and a clipboard of the test's
 // own, driven as the window drives it: the pointer's presses, moves and
-// releases (a left release inside the picture after a single press clicks
+// releases (a press or release elsewhere than the pointer was comes after a
+// move there; a left release inside the picture after a press clicks
 // first), and the commands as the editor's operations.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <ostream>
 #include <string>
 
+#include "PixelGrid.h"
 #include "SamePixels.h"
 #include "engine/Editor.h"
 #include "graphics/Errors.h"
@@ -59,6 +61,12 @@ class Clipboard : public PictureClipboard {
 // The start picture: white, 809 x 529, 24 bits.
 inline std::unique_ptr<TBitmap> white(int width = 809, int height = 529) {
   return std::make_unique<TBitmap>(width, height, 24, 0xFFFFFF);
+}
+
+// The part of a bitmap from (x0, y0) to (x1, y1), exclusive, one line per
+// row: '.' for white, '#' for black, 'o' for any other colour.
+inline std::string grid(const TBitmap& b, int x0, int y0, int x1, int y1) {
+  return pixelgrid::joined(pixelgrid::rows(b, x0, y0, x1, y1));
 }
 
 inline std::unique_ptr<TBitmap> copyOf(const TBitmap& b) {
@@ -109,20 +117,29 @@ struct Session {
   Clipboard clipboard;
   Editor e{surface, clipboard};
   bool clickArmed = false;
+  std::optional<TPoint> pointer;
 
   Session() { e.start(); }
   void press(int x, int y, TMouseButton button = mbLeft) {
+    moveTo(x, y);
     if (button == mbLeft) clickArmed = true;
     e.imgkresleniMouseDown(button, x, y);
   }
-  void move(int x, int y) { e.imgkresleniMouseMove(x, y); }
+  void move(int x, int y) {
+    pointer = TPoint{x, y};
+    e.imgkresleniMouseMove(x, y);
+  }
   void release(int x, int y, TMouseButton button = mbLeft) {
+    moveTo(x, y);
     if (button == mbLeft) {
       const bool inside = x >= 0 && y >= 0 && x < e.picture().Width() && y < e.picture().Height();
       if (clickArmed && inside) e.imgkresleniClick();
       clickArmed = false;
     }
     e.imgkresleniMouseUp(button, x, y);
+  }
+  void moveTo(int x, int y) {
+    if (pointer != TPoint{x, y}) move(x, y);
   }
   // A left drag: the press at the first point, a move to each further
   // point, the release at the last.
