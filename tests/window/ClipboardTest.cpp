@@ -31,15 +31,6 @@ QStringList offered() {
   return data ? data->formats() : QStringList();
 }
 
-// Whether an outline's top edge, w pixels from (x, y), shows on `now`: the
-// edge is dotted, so some of its pixels differ from `before`.
-bool edgeShown(const TBitmap& now, const TBitmap& before, int x, int y, int w) {
-  for (int i = std::max(x, 0); i < std::min(x + w, now.Width()); ++i) {
-    if (now.PixelValue(i, y) != before.PixelValue(i, y)) return true;
-  }
-  return false;
-}
-
 // Every command's enabled and checked flags, for comparing whole states.
 std::string commandFlags(Tfrmpikolor& w) {
   std::string s;
