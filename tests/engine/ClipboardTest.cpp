@@ -423,3 +423,93 @@ TEST_F(ClipboardRules, SelectionDuringAPasteTakesTheOutlineAway) {
   ASSERT_TRUE(clipboard.held);
   EXPECT_TRUE(bitmapIs(*clipboard.held, 10, 20, [](int i, int j) { return patternColor(10 + i, 10 + j); }));
 }
+
+// --- Failed reads ----------------------------------------------------------------
+
+// A clipboard that cannot be read at "vlož" holds no picture for the editor:
+// the error goes to the caller and the editor is idle, as with no picture.
+TEST_F(ClipboardRules, FailedReadAtPasteEndsInIdleMode) {
+  e.menuelipsaClick();
+  const auto before = copyOf(e.picture());
+  hold(30, 20);
+  clipboard.unreadable = true;
+  EXPECT_THROW(e.menuvlozClick(), EGraphicsError);
+  EXPECT_EQ(e.rezim, Mode::Idle);
+  EXPECT_FALSE(e.tazeni);
+  EXPECT_EQ(checkedTools(e), "");
+  EXPECT_TRUE(e.isEnabled(Command::menukresli));
+  EXPECT_TRUE(samePixels(e.picture(), *before));
+}
+
+// A read that fails at the placing click: the outline is gone, the step
+// taken, nothing drawn, and the editor idle, ready for the next gesture.
+TEST_F(ClipboardRules, FailedReadAtTheClickLeavesTheEditorIdle) {
+  paintPattern(e.picture());
+  const auto before = copyOf(e.picture());
+  hold(30, 20);
+  e.menuvlozClick();
+  move(100, 100);
+  clipboard.unreadable = true;
+  press(100, 100);
+  // The failed click keeps the release from its handler, as the surface does.
+  EXPECT_THROW(release(100, 100), EGraphicsError);
+  EXPECT_TRUE(samePixels(e.picture(), *before));
+  EXPECT_EQ(e.rezim, Mode::Idle);
+  EXPECT_FALSE(e.tazeni);
+  EXPECT_EQ(e.pocetzaloh(), 1);
+  EXPECT_TRUE(e.isEnabled(Command::menukresli));
+
+  clipboard.unreadable = false;
+  e.menubodClick();
+  drag({{300, 300}, {310, 300}});
+  EXPECT_EQ(e.picture().PixelColor(305, 300), clBlack);
+  EXPECT_EQ(e.pocetzaloh(), 2);
+}
+
+// Select, copy and paste act only where they may: before anything is
+// dragged copy, cancel and a right press do nothing; with the selection made
+// a left press starts no new one; a copy outside a selection copies nothing.
+TEST_F(ClipboardRules, SelectCopyAndPasteOnlyWhereTheyMay) {
+  paintPattern(e.picture());
+  const auto before = copyOf(e.picture());
+  hold(20, 10);
+
+  e.menuvyberClick();
+  EXPECT_EQ(e.rezim, Mode::Selecting);
+  EXPECT_FALSE(e.isEnabled(Command::tlbvyber));
+  EXPECT_TRUE(e.isEnabled(Command::menuvyber));
+  EXPECT_FALSE(e.isEnabled(Command::menukresli));
+  EXPECT_TRUE(e.isEnabled(Command::menukopiruj));
+  EXPECT_TRUE(samePixels(e.picture(), *before));
+
+  e.menukopirujClick();
+  e.tlbzrusvyberClick();
+  press(50, 50, mbRight);
+  release(50, 50, mbRight);
+  EXPECT_EQ(e.rezim, Mode::Selecting);
+  EXPECT_EQ(clipboard.held->Width(), 20);
+  EXPECT_TRUE(samePixels(e.picture(), *before));
+
+  drag({{20, 30}, {50, 40}});
+  EXPECT_EQ(e.rezim, Mode::SelectionMade);
+  EXPECT_FALSE(e.isEnabled(Command::menuvyber));
+  drag({{200, 200}, {300, 300}});
+  EXPECT_EQ(e.rezim, Mode::SelectionMade);
+  EXPECT_EQ(e.pocatek, (TPoint{20, 30}));
+
+  e.menukopirujClick();
+  EXPECT_EQ(e.rezim, Mode::Idle);
+  EXPECT_TRUE(bitmapIs(*clipboard.held, 30, 10, [](int i, int j) { return patternColor(20 + i, 30 + j); }));
+  hold(20, 10);
+  e.menukopirujClick();
+  EXPECT_EQ(clipboard.held->Width(), 20);
+
+  e.menuvlozClick();
+  EXPECT_EQ(e.rezim, Mode::Paste);
+  EXPECT_TRUE(e.tazeni);
+  EXPECT_EQ(e.pocatek, (TPoint{20, 10}));
+  EXPECT_FALSE(samePixels(e.picture(), *before)) << "the outline is on the picture";
+  e.tlbzrusvyberClick();
+  EXPECT_EQ(e.rezim, Mode::Idle);
+  EXPECT_TRUE(samePixels(e.picture(), *before));
+}
