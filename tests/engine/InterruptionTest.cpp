@@ -14,12 +14,12 @@ TEST_F(EditorTest, ToolCommandDuringADragChangesNothing) {
   e.menuobdelnikClick();
   press(10, 10);
   move(30, 20);
-  e.menuuseckaClick();
-  e.menuelipsaClick();
-  e.menuobdelnikClick();
-  EXPECT_TRUE(e.tazeni);
-  EXPECT_EQ(e.rezim, Mode::Rectangle);
-  EXPECT_EQ(checkedTools(e), "Obdélník");
+  for (void (Editor::*tool)() : {&Editor::menuuseckaClick, &Editor::menuelipsaClick, &Editor::menuobdelnikClick}) {
+    (e.*tool)();
+    EXPECT_TRUE(e.tazeni);
+    EXPECT_EQ(e.rezim, Mode::Rectangle);
+    EXPECT_EQ(checkedTools(e), "Obdélník");
+  }
   release(30, 20);
   e.menuuseckaClick();
   EXPECT_EQ(e.rezim, Mode::Line);
