@@ -15,6 +15,18 @@
 
 using namespace editortest;
 
+// The editor's start state: no tool, no gesture, black on white, an empty
+// history.
+TEST_F(EditorTest, StartState) {
+  EXPECT_EQ(e.rezim, Mode::Idle);
+  EXPECT_FALSE(e.tazeni);
+  EXPECT_EQ(e.pocatek, (TPoint{0, 0}));
+  EXPECT_EQ(e.posledni, (TPoint{0, 0}));
+  EXPECT_EQ(e.barvapera, clBlack);
+  EXPECT_EQ(e.barvapozadi, clWhite);
+  EXPECT_EQ(e.pocetzaloh(), 0);
+}
+
 // The command layouts as data, through a whole round of selecting and
 // copying, and the commands that no layout touches.
 TEST_F(EditorTest, CommandLayoutsFollowTheSelectionRound) {
