@@ -1,9 +1,10 @@
 // The tools of the "Kresli" menu, one row each. The menu, the tool bar, the
 // tool commands, the gesture rules and kresli are all built from this table.
-// A new tool is a row here (Tools.cpp), its mode code (Modes.h), its drawing
-// routine (an Editor member in Drawing.cpp) and its glyph
-// (tools/makepictures.py draws it into resources/glyphNN): nothing else
-// names the tools one by one.
+// A new tool is its row (its Tool below and its line in Tools.cpp), its mode
+// code (Modes.h), its drawing routine (an Editor member, defined in
+// Drawing.cpp) and its glyph (drawn by tools/makepictures.py into
+// resources/glyphNN, listed in pikolor.qrc): nothing else names the tools
+// one by one.
 #pragma once
 
 #include <array>
