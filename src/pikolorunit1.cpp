@@ -185,6 +185,7 @@ void Tfrmpikolor::createMenus() {
   for (const ToolInfo& t : kTools) {
     QAction* a = item(menukresli, QString::fromUtf8(t.caption));
     a->setCheckable(true);
+    a->setObjectName(QString::fromLatin1(t.itemName));
     toolItems[static_cast<std::size_t>(toolIndex(t.tool))] = a;
   }
 
@@ -224,7 +225,7 @@ void Tfrmpikolor::createMenus() {
   wire(menuupravy, menuvloz, editorCommand(&Editor::menuvlozClick));
   wire(menuupravy, menuzrusvyber, editorCommand(&Editor::tlbzrusvyberClick));
   for (const ToolInfo& t : kTools) {
-    wire(menukresli, toolItems[static_cast<std::size_t>(toolIndex(t.tool))], editorCommand(t.handler));
+    wire(menukresli, toolItems[static_cast<std::size_t>(toolIndex(t.tool))], toolCommand(t.tool));
   }
   wire(menunapoveda, menuoprogramu1, windowCommand(&Tfrmpikolor::menuoprogramu1Click));
 
@@ -234,24 +235,27 @@ void Tfrmpikolor::createMenus() {
 }
 
 void Tfrmpikolor::createToolBar() {
-  for (int i = 0; i < 13; ++i) {
-    // A glyph that is missing shows as an empty button face. Made for this
-    // screen's scale and for 1, so that nothing ever smooths a glyph.
-    imgltoolbar.push_back(pixelIcon(QStringLiteral(":/glyphs/glyph%1").arg(i, 2, 10, QLatin1Char('0')),
-                                    QSize(30, 30), {1.0, devicePixelRatioF()}));
-  }
+  // The glyphs by number, up to the highest a button shows. A glyph that is
+  // missing shows as an empty button face. Made for this screen's scale and
+  // for 1, so that nothing ever smooths a glyph.
+  const auto glyph = [this](int number) -> const QIcon& {
+    while (imgltoolbar.size() <= static_cast<std::size_t>(number)) {
+      const int i = static_cast<int>(imgltoolbar.size());
+      imgltoolbar.push_back(pixelIcon(QStringLiteral(":/glyphs/glyph%1").arg(i, 2, 10, QLatin1Char('0')),
+                                      QSize(30, 30), {1.0, devicePixelRatioF()}));
+    }
+    return imgltoolbar[static_cast<std::size_t>(number)];
+  };
   ToolBar1 = new QFrame(centralWidget());
   describeForAccessibility(ToolBar1, QAccessible::ToolBar, QString());
-  ToolBar1->setGeometry(kToolBarLeft, kToolBarTop, 537, kToolBarHeight);
   ToolBar1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   ToolBar1->setLineWidth(2);
 
   // The buttons side by side from the left, the first a little narrower.
   int left = 0;
-  const auto button = [&](const QString& hint, int glyph, bool enabled, QAction* tool = nullptr) {
+  const auto button = [&](const QString& hint, int number, bool enabled, QAction* tool = nullptr) {
     const int width = left == 0 ? 37 : 41;
-    QToolButton* b = makeToolButton(ToolBar1, left, width, hint, imgltoolbar[static_cast<std::size_t>(glyph)],
-                                    enabled, tool);
+    QToolButton* b = makeToolButton(ToolBar1, left, width, hint, glyph(number), enabled, tool);
     left += width;
     return b;
   };
@@ -265,24 +269,12 @@ void Tfrmpikolor::createToolBar() {
   for (const ToolInfo& t : kTools) {
     const auto i = static_cast<std::size_t>(toolIndex(t.tool));
     toolButtons[i] = button(QString::fromUtf8(t.hint), t.glyph, true, toolItems[i]);
-    wire(toolButtons[i], editorCommand(t.handler));
+    toolButtons[i]->setObjectName(QString::fromLatin1(t.buttonName));
+    wire(toolButtons[i], toolCommand(t.tool));
   }
-  // The given names of the tools' items and buttons.
-  static constexpr struct {
-    Tool tool;
-    QAction* Tfrmpikolor::*item;
-    QToolButton* Tfrmpikolor::*button;
-  } kGivenNames[] = {{Tool::Pencil, &Tfrmpikolor::menubod, &Tfrmpikolor::tlbtuzka},
-                     {Tool::Line, &Tfrmpikolor::menuusecka, &Tfrmpikolor::tlbusecka},
-                     {Tool::Ellipse, &Tfrmpikolor::menuelipsa, &Tfrmpikolor::tlbelipsa},
-                     {Tool::Rectangle, &Tfrmpikolor::menuobdelnik, &Tfrmpikolor::tlbobdelnik},
-                     {Tool::Fill, &Tfrmpikolor::menuvypln, &Tfrmpikolor::tlbvypln},
-                     {Tool::Eraser, &Tfrmpikolor::menuguma, &Tfrmpikolor::tlbguma}};
-  for (const auto& n : kGivenNames) {
-    const auto i = static_cast<std::size_t>(toolIndex(n.tool));
-    this->*n.item = toolItems[i];
-    this->*n.button = toolButtons[i];
-  }
+  // The tool bar ends 6 pixels after its last button.
+  ToolBar1->setGeometry(kToolBarLeft, kToolBarTop, 2 + left + 6, kToolBarHeight);
+  findGivenNames();
 
   wire(tlbotevri, windowCommand(&Tfrmpikolor::menuotevriClick));
   wire(tlbuloz, windowCommand(&Tfrmpikolor::menuulozClick));
@@ -406,6 +398,26 @@ void Tfrmpikolor::run(const std::function<void()>& command) {
 
 std::function<void()> Tfrmpikolor::editorCommand(void (Editor::*op)()) {
   return [this, op] { (editor().*op)(); };
+}
+
+std::function<void()> Tfrmpikolor::toolCommand(Tool tool) {
+  return [this, tool] { editor().chooseTool(tool); };
+}
+
+// The members of the tools' given names are the items and buttons that carry
+// those names (their rows' itemName and buttonName). A tool with no member
+// of its own is reached through toolItems and toolButtons, or by its name.
+void Tfrmpikolor::findGivenNames() {
+  static constexpr std::pair<const char*, QAction* Tfrmpikolor::*> kItems[] = {
+      {"menubod", &Tfrmpikolor::menubod},       {"menuusecka", &Tfrmpikolor::menuusecka},
+      {"menuelipsa", &Tfrmpikolor::menuelipsa}, {"menuobdelnik", &Tfrmpikolor::menuobdelnik},
+      {"menuvypln", &Tfrmpikolor::menuvypln},   {"menuguma", &Tfrmpikolor::menuguma}};
+  static constexpr std::pair<const char*, QToolButton* Tfrmpikolor::*> kButtons[] = {
+      {"tlbtuzka", &Tfrmpikolor::tlbtuzka},     {"tlbusecka", &Tfrmpikolor::tlbusecka},
+      {"tlbelipsa", &Tfrmpikolor::tlbelipsa},   {"tlbobdelnik", &Tfrmpikolor::tlbobdelnik},
+      {"tlbvypln", &Tfrmpikolor::tlbvypln},     {"tlbguma", &Tfrmpikolor::tlbguma}};
+  for (const auto& [name, member] : kItems) this->*member = findChild<QAction*>(QLatin1String(name));
+  for (const auto& [name, member] : kButtons) this->*member = findChild<QToolButton*>(QLatin1String(name));
 }
 
 std::function<void()> Tfrmpikolor::windowCommand(void (Tfrmpikolor::*op)()) {

@@ -44,8 +44,8 @@ class Tfrmpikolor : public QMainWindow {
   ~Tfrmpikolor() override;
 
   // --- Components -------------------------------------------------------
-  // The tools' menu items and buttons, by Tool; the given names below are
-  // these too.
+  // The tools' menu items and buttons, by Tool; the given names below
+  // (menubod, tlbtuzka, ...) are these too, found by their object names.
   std::array<QAction*, kToolCount> toolItems{};
   std::array<QToolButton*, kToolCount> toolButtons{};
   QMenuBar* menuhlavni = nullptr;
@@ -159,12 +159,14 @@ class Tfrmpikolor : public QMainWindow {
   // Runs a command through the error guard, then shows the editor.
   void run(const std::function<void()>& command);
   std::function<void()> editorCommand(void (Editor::*op)());
+  std::function<void()> toolCommand(Tool tool);
   std::function<void()> windowCommand(void (Tfrmpikolor::*op)());
   // Whether a drag may be dropped here, and if so the drop taken as a copy.
   bool takeDrag(QDropEvent& event);
   void createMenus();
   void createToolBar();
   void createControls();
+  void findGivenNames();
   void layoutClient(const QSize& client);
   void wire(QMenu* menu, QAction* item, std::function<void()> command);
   void wire(QToolButton* button, std::function<void()> command);

@@ -14,44 +14,19 @@ void Editor::kresli(int x, int y) {
   // Scheduled first, so that a picture left half drawn by an error is shown too.
   surface_.changed();
   TCanvas& c = canvas();
-  // The user's pen: the track bar's width, solid, copying.
-  const auto realPen = [&](TColor color) {
-    c.Pen.Width = penWidth;
-    c.Pen.Color = color;
-    c.Pen.Style = psSolid;
-    c.Pen.Mode = pmCopy;
-  };
   if (tazeni) {
     c.Brush.SetStyle(bsClear);
     c.Pen.Width = 1;
     c.Pen.Mode = pmNotXor;
     c.Pen.Color = clBlack;
   } else {
-    realPen(barvapera);
+    useRealPen(barvapera);
+  }
+  if (const ToolInfo* tool = toolOfMode(rezim)) {
+    (this->*tool->draw)(x, y);
+    return;
   }
   switch (rezim) {
-    case Mode::Line:
-      c.LineTo(x, y);
-      break;
-    case Mode::Ellipse:
-      c.Ellipse(pocatek.x, pocatek.y, x, y);
-      break;
-    case Mode::Rectangle:
-      c.Rectangle(pocatek.x, pocatek.y, x, y);
-      break;
-    case Mode::Fill: {
-      // Both faces fill, so a drag fills at every point it passes.
-      c.Brush.SetColor(barvapera);
-      const TColor under = c.Pixel(x, y);
-      c.FloodFill(x, y, under, fsSurface);
-      break;
-    }
-    case Mode::Pencil:
-      // The pencil draws for real in both faces.
-      realPen(barvapera);
-      c.LineTo(x, y);
-      pocatek = {x, y};
-      break;
     case Mode::Selecting:
       kreslivyber(x, y);
       if (!tazeni) {
@@ -68,17 +43,48 @@ void Editor::kresli(int x, int y) {
       c.Rectangle(x, y, x + pocatek.x, y + pocatek.y);
       if (!tazeni) c.Rectangle(x, y, x + pocatek.x, y + pocatek.y);
       break;
-    case Mode::Eraser:
-      // The eraser: the pencil in the background colour.
-      realPen(barvapozadi);
-      c.LineTo(x, y);
-      pocatek = {x, y};
-      break;
-    case Mode::SelectionMade:
-    case Mode::Idle:
-    case Mode::None:
+    default:
+      // A selection made, no tool, or before the start: nothing to draw.
       break;
   }
+}
+
+void Editor::useRealPen(TColor color) {
+  TCanvas& c = canvas();
+  c.Pen.Width = penWidth;
+  c.Pen.Color = color;
+  c.Pen.Style = psSolid;
+  c.Pen.Mode = pmCopy;
+}
+
+// --- The tools' routines ----------------------------------------------------
+
+void Editor::drawLine(int x, int y) { canvas().LineTo(x, y); }
+
+void Editor::drawEllipse(int x, int y) { canvas().Ellipse(pocatek.x, pocatek.y, x, y); }
+
+void Editor::drawRectangle(int x, int y) { canvas().Rectangle(pocatek.x, pocatek.y, x, y); }
+
+// Both faces fill, so a drag fills at every point it passes.
+void Editor::drawFill(int x, int y) {
+  TCanvas& c = canvas();
+  c.Brush.SetColor(barvapera);
+  const TColor under = c.Pixel(x, y);
+  c.FloodFill(x, y, under, fsSurface);
+}
+
+// The pencil draws for real in both faces, each stroke from the last point.
+void Editor::drawPencil(int x, int y) {
+  useRealPen(barvapera);
+  canvas().LineTo(x, y);
+  pocatek = {x, y};
+}
+
+// The eraser: the pencil in the background colour.
+void Editor::drawEraser(int x, int y) {
+  useRealPen(barvapozadi);
+  canvas().LineTo(x, y);
+  pocatek = {x, y};
 }
 
 // The selection marquee from pocatek to (x, y); the brush is left clear by

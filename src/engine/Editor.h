@@ -111,12 +111,21 @@ class Editor {
   // --- Drawing (Drawing.cpp) -----------------------------------------------------
   void kresli(int x, int y);
   void kreslivyber(int x, int y);
+  // The tools' drawing routines, which kresli calls through the tool table.
+  void drawPencil(int x, int y);
+  void drawLine(int x, int y);
+  void drawEllipse(int x, int y);
+  void drawRectangle(int x, int y);
+  void drawFill(int x, int y);
+  void drawEraser(int x, int y);
 
   // --- Undo history (UndoHistory.cpp) ----------------------------------------------
   void ulozzalohu();
   void menuzpetClick();
 
   // --- Tool commands and command layouts -------------------------------------------
+  // Every tool's menu item and button choose it (chooseTool); the given
+  // names of the first six tools' commands stay as handlers of their own.
   void menubodClick();
   void menuuseckaClick();
   void menuelipsaClick();
@@ -154,6 +163,8 @@ class Editor {
   // nothing.
   bool pressSnapshot_ = false;
   void dropPressSnapshot();
+  // The user's pen in the given colour: the track bar's width, solid, copying.
+  void useRealPen(TColor color);
   // kresli at p, the canvas's position moved to the anchor first: each half
   // of a move.
   void kresliFromAnchor(TPoint p);

@@ -1,6 +1,10 @@
 // The tools of the "Kresli" menu, one row each. The menu, the tool bar, the
-// tool commands and the gesture rules are all built from this table; a new
-// tool is a row here, its mode, its handler, its case in kresli and its glyph.
+// tool commands, the gesture rules and kresli are all built from this table.
+// A new tool is its row (its Tool below and its line in Tools.cpp), its mode
+// code (Modes.h), its drawing routine (an Editor member, defined in
+// Drawing.cpp) and its glyph (drawn by tools/makepictures.py into
+// resources/glyphNN, listed in pikolor.qrc): nothing else names the tools
+// one by one.
 #pragma once
 
 #include <array>
@@ -10,8 +14,8 @@
 class Editor;
 
 // In the order of the "Kresli" menu, which is the tool bar's too.
-enum class Tool { Pencil, Line, Ellipse, Rectangle, Fill, Eraser };
-inline constexpr int kToolCount = 6;
+enum class Tool { Pencil, Line, Ellipse, Rectangle, Fill, Eraser, count };
+inline constexpr int kToolCount = static_cast<int>(Tool::count);
 
 struct ToolInfo {
   Tool tool;
@@ -24,8 +28,13 @@ struct ToolInfo {
   bool drawsAlongPath;
   // The gesture may change the picture, so it begins with an undo snapshot.
   bool takesSnapshot;
-  // The command of its menu item and its button, by its given name.
-  void (Editor::*handler)();
+  // What kresli draws with the tool at (x, y), the pen already set: the
+  // thin inverting one during a gesture, the user's once it has ended.
+  void (Editor::*draw)(int x, int y);
+  // The given names of its menu item and tool bar button, which the window
+  // gives them as their object names.
+  const char* itemName;
+  const char* buttonName;
 };
 
 // Indexed by Tool.

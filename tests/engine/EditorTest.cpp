@@ -9,91 +9,23 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "engine/Editor.h"
-#include "graphics/TBitmap.h"
-#include "graphics/TCanvas.h"
-#include "graphics/Types.h"
-#include "graphics/Errors.h"
-#include "picture/TPicture.h"
+#include "EditorSession.h"
 
-inline void PrintTo(Mode mode, std::ostream* os) { *os << "mode " << static_cast<int>(mode); }
+using namespace editortest;
 
-namespace {
-
-class Surface : public PictureSurface {
- public:
-  TBitmap& Bitmap() override {
-    if (!bitmap_) bitmap_ = std::make_unique<TBitmap>(809, 529, 24, 0xFFFFFF);
-    return *bitmap_;
-  }
-  void changed() override { ++changes; }
-  void setBitmap(std::unique_ptr<TBitmap> bitmap) override { bitmap_ = std::move(bitmap); }
-  int changes = 0;
-
- private:
-  std::unique_ptr<TBitmap> bitmap_;
-};
-
-class Clipboard : public PictureClipboard {
- public:
-  void Assign(const TPicture& picture) override {
-    held.emplace();
-    held->Assign(picture.Bitmap());
-  }
-  bool HasFormat(TClipboardFormat) const override { return held.has_value(); }
-  void AssignTo(TBitmap& bitmap) const override {
-    if (unreadable) throw EGraphicsError(kCannotOpenClipboard);
-    bitmap.Assign(*held);
-  }
-  std::optional<TBitmap> held;
-  bool unreadable = false;
-};
-
-std::unique_ptr<TBitmap> white() { return std::make_unique<TBitmap>(809, 529, 24, 0xFFFFFF); }
-
-bool samePixels(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (a.PixelValue(x, y) != b.PixelValue(x, y)) return false;
-  return true;
+// The editor's start state: no tool, no gesture, black on white, an empty
+// history.
+TEST_F(EditorTest, StartState) {
+  EXPECT_EQ(e.rezim, Mode::Idle);
+  EXPECT_FALSE(e.tazeni);
+  EXPECT_EQ(e.pocatek, (TPoint{0, 0}));
+  EXPECT_EQ(e.posledni, (TPoint{0, 0}));
+  EXPECT_EQ(e.barvapera, clBlack);
+  EXPECT_EQ(e.barvapozadi, clWhite);
+  EXPECT_EQ(e.pocetzaloh(), 0);
 }
-
-// The flags the command layouts switch, one letter each, upper case for
-// enabled: K "Kresli" menu, T the tool buttons (all alike, else '?'),
-// V/S select item/button, C/D copy item/button, P/Q paste item/button,
-// Z/U undo item/button.
-std::string layout(const Editor& e) {
-  const auto flag = [](bool on, char c) { return on ? static_cast<char>(c - 'a' + 'A') : c; };
-  int tools = 0;
-  for (bool on : e.toolButtonEnabled) tools += on;
-  std::string s;
-  s += flag(e.isEnabled(Command::menukresli), 'k');
-  s += tools == kToolCount ? 'T' : tools == 0 ? 't' : '?';
-  for (auto [c, letter] : {std::pair{Command::menuvyber, 'v'}, {Command::tlbvyber, 's'}, {Command::menukopiruj, 'c'},
-                           {Command::tlbkopiruj, 'd'}, {Command::menuvloz, 'p'}, {Command::tlbvloz, 'q'},
-                           {Command::menuzpet, 'z'}, {Command::tlbzpet, 'u'}}) {
-    s += flag(e.isEnabled(c), letter);
-  }
-  return s;
-}
-
-class EditorTest : public ::testing::Test {
- protected:
-  void SetUp() override { e.start(); }
-  void drag(Tool tool, TPoint from, TPoint to) {
-    e.chooseTool(tool);
-    e.imgkresleniMouseDown(mbLeft, from.x, from.y);
-    e.imgkresleniMouseMove(to.x, to.y);
-    e.imgkresleniMouseUp(mbLeft, to.x, to.y);
-  }
-  Surface surface;
-  Clipboard clipboard;
-  Editor e{surface, clipboard};
-};
-
-}  // namespace
 
 // The command layouts as data, through a whole round of selecting and
 // copying, and the commands that no layout touches.
@@ -182,7 +114,7 @@ TEST(LeftReleaseMissed, EndsTheGestureAsItsReleaseAtTheLastPointWould) {
       e.barvapera = rgbColor(255, 0, 0);
       // Two areas, so that fills at different points fill different areas.
       e.canvas().Rectangle(150, 80, 260, 170);
-      if (const ToolInfo* tool = toolOfMode(mode)) (e.*tool->handler)();
+      if (const ToolInfo* tool = toolOfMode(mode)) e.chooseTool(tool->tool);
       if (mode == Mode::Selecting) e.menuvyberClick();
       e.imgkresleniMouseDown(mbLeft, 100, 60);
       e.imgkresleniMouseMove(200, 120);
@@ -320,26 +252,58 @@ TEST(UndoHistoryTest, KeepsTheNewest999AndReleasesWhatItDrops) {
   EXPECT_EQ(picture.PixelValue(0, 0), 999u);
 }
 
-// The table that the menu, the tool bar and the gesture rules are built from.
-TEST(ToolTable, EachToolHasItsOwnModeGlyphAndHandler) {
+// The table that the menu, the tool bar, the gesture rules and kresli are
+// built from: a row missing a part, or sharing one with another row, fails
+// here. Each tool's drag draws with its own routine, which its row names.
+TEST(ToolTable, EachRowIsACompleteToolOfItsOwn) {
   std::set<int> modes, glyphs;
+  std::set<std::string> captions, hints, names;
+  std::vector<std::unique_ptr<TBitmap>> drawn;
   for (const ToolInfo& t : kTools) {
+    SCOPED_TRACE(t.itemName ? t.itemName : "a row with no item name");
     EXPECT_EQ(&toolInfo(t.tool), &t);
     EXPECT_EQ(toolOfMode(t.mode), &t);
     modes.insert(static_cast<int>(t.mode));
     glyphs.insert(t.glyph);
+    EXPECT_GE(t.glyph, 0);
+    ASSERT_TRUE(t.caption && *t.caption && t.hint && *t.hint);
+    captions.insert(t.caption);
+    hints.insert(t.hint);
+    ASSERT_TRUE(t.itemName && t.buttonName);
+    EXPECT_EQ(std::string(t.itemName).rfind("menu", 0), 0u);
+    EXPECT_EQ(std::string(t.buttonName).rfind("tlb", 0), 0u);
+    names.insert(t.itemName);
+    names.insert(t.buttonName);
+    ASSERT_NE(t.draw, nullptr);
+
     Surface surface;
     Clipboard clipboard;
     Editor e(surface, clipboard);
     e.start();
-    (e.*t.handler)();
-    EXPECT_EQ(e.rezim, t.mode) << t.hint;
+    e.barvapozadi = rgbColor(255, 0, 0);
+    e.chooseTool(t.tool);
+    EXPECT_EQ(e.rezim, t.mode);
+    EXPECT_TRUE(e.checked[static_cast<std::size_t>(toolIndex(t.tool))]);
     e.imgkresleniMouseDown(mbLeft, 10, 10);
-    EXPECT_EQ(e.pocetzaloh(), t.takesSnapshot ? 1 : 0) << t.hint;
-    EXPECT_EQ(e.moveLeavesNoMark(), !t.drawsAlongPath) << t.hint;
+    EXPECT_EQ(e.pocetzaloh(), t.takesSnapshot ? 1 : 0);
+    EXPECT_EQ(e.moveLeavesNoMark(), !t.drawsAlongPath);
+    e.imgkresleniMouseMove(40, 10);
+    e.imgkresleniMouseMove(40, 30);
+    e.imgkresleniMouseUp(mbLeft, 40, 30);
+    drawn.push_back(std::make_unique<TBitmap>());
+    drawn.back()->Assign(e.picture());
+  }
+  // Each row's routine draws a picture of its own: none is left out, none
+  // is another row's.
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_FALSE(samePixels(*drawn[i], *white())) << kTools[i].hint;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(samePixels(*drawn[i], *drawn[j])) << kTools[i].hint << kTools[j].hint;
   }
   EXPECT_EQ(modes.size(), kTools.size());
   EXPECT_EQ(glyphs.size(), kTools.size());
+  EXPECT_EQ(captions.size(), kTools.size());
+  EXPECT_EQ(hints.size(), kTools.size());
+  EXPECT_EQ(names.size(), 2 * kTools.size());
   for (Mode m : {Mode::None, Mode::Selecting, Mode::SelectionMade, Mode::Paste, Mode::Idle}) {
     EXPECT_EQ(toolOfMode(m), nullptr);
   }

@@ -27,10 +27,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "engine/Modes.h"
+#include "engine/Tools.h"
 #include "graphics/Types.h"
 
 namespace soak {
@@ -50,9 +52,13 @@ enum class Cmd {
 inline constexpr int kCmdCount = static_cast<int>(Cmd::count);
 const char* cmdName(Cmd c);
 
-// The six tools in the order of the "Kresli" menu, with their mode codes.
-inline constexpr Mode kToolModes[6] = {Mode::Pencil, Mode::Line,  Mode::Ellipse,
-                                       Mode::Rectangle, Mode::Fill, Mode::Eraser};
+// The tools' mode codes in the order of the "Kresli" menu, from the tool
+// table. The model drives the first six by their given names (Cmd).
+inline const std::array<Mode, kToolCount> kToolModes = [] {
+  std::array<Mode, kToolCount> modes{};
+  for (std::size_t t = 0; t < modes.size(); ++t) modes[t] = kTools[t].mode;
+  return modes;
+}();
 
 // What the clipboard offers, as far as the editor can tell.
 struct ClipModel {

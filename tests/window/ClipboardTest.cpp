@@ -1,7 +1,9 @@
 // Selecting and copying an area, and pasting the clipboard's picture, driven
-// through the window as a person drives it. The offscreen platform's
+// through the window as a person drives it: the desktop's clipboard, the
+// keys, the ways to each command, the error box. The offscreen platform's
 // clipboard is local to the test process; what is on it is read and put
-// there with Qt's own clipboard calls, as another program would.
+// there with Qt's own clipboard calls, as another program would. The rules
+// of selecting and pasting are the editor's (tests/engine).
 
 #include <QAction>
 #include <QClipboard>
@@ -29,15 +31,6 @@ QClipboard& desktop() { return *QGuiApplication::clipboard(); }
 QStringList offered() {
   const QMimeData* data = desktop().mimeData();
   return data ? data->formats() : QStringList();
-}
-
-// Whether an outline's top edge, w pixels from (x, y), shows on `now`: the
-// edge is dotted, so some of its pixels differ from `before`.
-bool edgeShown(const TBitmap& now, const TBitmap& before, int x, int y, int w) {
-  for (int i = std::max(x, 0); i < std::min(x + w, now.Width()); ++i) {
-    if (now.PixelValue(i, y) != before.PixelValue(i, y)) return true;
-  }
-  return false;
 }
 
 // Every command's enabled and checked flags, for comparing whole states.
@@ -94,103 +87,44 @@ class ClipboardTest : public WindowTest {
 
 // --- Selecting and copying -----------------------------------------------------
 
-TEST_F(ClipboardTest, CopyTakesTheSelectedPixelsWithoutTheMarquee) {
+// The copy reaches the desktop's clipboard as the selected pixels.
+TEST_F(ClipboardTest, CopyPutsTheSelectedPixelsOnTheDesktopsClipboard) {
   paintPattern();
-  command(&Editor::menuuseckaClick);
-  drag({{300, 300}, {400, 350}});  // one undo step before the selection
   const auto before = copyOf(picture());
-  ASSERT_EQ(w->editor().pocetzaloh(), 1);
-
   select({10, 10}, {110, 60});
-  EXPECT_EQ(w->editor().rezim, Mode::SelectionMade);
-  EXPECT_FALSE(samePixels(picture(), *before)) << "the marquee is on the picture";
   EXPECT_TRUE(offered().isEmpty());
 
   w->menukopiruj->trigger();
   EXPECT_TRUE(imageIs(desktop().image(), 100, 50, [&](int i, int j) { return before->PixelColor(10 + i, 10 + j); }));
   EXPECT_EQ(colorOf(desktop().image().pixel(0, 0)), patternColor(10, 10));
   EXPECT_EQ(colorOf(desktop().image().pixel(99, 49)), patternColor(109, 59));
-
   EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_FALSE(anyToolChecked(*w));
-  EXPECT_EQ(w->editor().pocetzaloh(), 1);
-  EXPECT_TRUE(w->menuzpet->isEnabled());
-  EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
   EXPECT_FALSE(w->menukopiruj->isEnabled());
   EXPECT_FALSE(w->tlbkopiruj->isEnabled());
-  // The history holds what it held: the step before the line.
-  w->menuzpet->trigger();
-  EXPECT_EQ(picture().PixelColor(350, 325), patternColor(350, 325));
   EXPECT_TRUE(noErrorBox());
 }
 
-// The source rectangle is the drag as it went: a negative extent mirrors,
-// counting from the anchor pixel itself.
-TEST_F(ClipboardTest, SelectionDraggedLeftOrUpIsCopiedMirrored) {
-  struct Case {
-    const char* name;
-    QPoint from, to;
-    std::function<TColor(int, int)> want;
-  };
-  const Case cases[] = {
-      {"leftwards and upwards", {110, 60}, {10, 10}, [](int i, int j) { return patternColor(110 - i, 60 - j); }},
-      {"leftwards", {110, 10}, {10, 60}, [](int i, int j) { return patternColor(110 - i, 10 + j); }},
-      {"upwards", {10, 60}, {110, 10}, [](int i, int j) { return patternColor(10 + i, 60 - j); }},
-  };
-  for (const Case& c : cases) {
-    restart();
-    SCOPED_TRACE(c.name);
-    paintPattern();
-    const auto before = copyOf(picture());
-    select(c.from, c.to);
-    w->tlbkopiruj->click();
-    EXPECT_TRUE(imageIs(desktop().image(), 100, 50, c.want));
-    EXPECT_TRUE(samePixels(picture(), *before));
-  }
-}
-
-// The copy starts white; the picture has nothing to give beyond its edges.
-TEST_F(ClipboardTest, SelectionReachingBeyondThePictureIsCopiedAtFullSize) {
-  paintPattern();
-  select({790, 500}, {830, 560});
-  w->menukopiruj->trigger();
-  EXPECT_TRUE(imageIs(desktop().image(), 40, 60, [](int i, int j) {
-    return 790 + i < 809 && 500 + j < 529 ? patternColor(790 + i, 500 + j) : clWhite;
-  }));
-}
-
+// The keys of the commands: Ctrl+V selects and does not paste, Ctrl+C
+// copies to the desktop's clipboard where a selection stands, Shift+Ins
+// pastes and Del cancels. Where each command may act is the editor's.
 TEST_F(ClipboardTest, KeysSelectCopyAndPasteOnlyWhereTheyMay) {
   paintPattern();
   const auto before = copyOf(picture());
   desktop().setImage(clipImage(20, 10));
 
-  // Ctrl+V selects; it does not paste.
   key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(w->editor().rezim, Mode::Selecting);
   EXPECT_FALSE(w->tlbvyber->isEnabled());
-  EXPECT_TRUE(w->menuvyber->isEnabled());
-  EXPECT_FALSE(w->menukresli->menuAction()->isEnabled());
   EXPECT_TRUE(w->menukopiruj->isEnabled());
-  EXPECT_TRUE(samePixels(picture(), *before));
 
-  // Ctrl+C, Del and a right press before anything is dragged do nothing.
+  // Ctrl+C and Del before anything is dragged do nothing.
   key(Qt::Key_C, Qt::ControlModifier);
   key(Qt::Key_Delete);
-  press(50, 50, Qt::RightButton);
-  release(50, 50, Qt::RightButton);
   EXPECT_EQ(w->editor().rezim, Mode::Selecting);
   EXPECT_EQ(desktop().image().size(), QSize(20, 10));
-  EXPECT_TRUE(samePixels(picture(), *before));
 
   drag({{20, 30}, {50, 40}});
-  EXPECT_EQ(w->editor().rezim, Mode::SelectionMade);
-  EXPECT_FALSE(w->menuvyber->isEnabled());
-  // A left press with the selection made starts no new one.
-  drag({{200, 200}, {300, 300}});
-  EXPECT_EQ(w->editor().rezim, Mode::SelectionMade);
-  EXPECT_EQ(w->editor().pocatek, (TPoint{20, 30}));
-
   key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_TRUE(imageIs(desktop().image(), 30, 10, [](int i, int j) { return patternColor(20 + i, 30 + j); }));
@@ -199,12 +133,8 @@ TEST_F(ClipboardTest, KeysSelectCopyAndPasteOnlyWhereTheyMay) {
   key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(desktop().image().size(), QSize(20, 10));
 
-  // Shift+Ins pastes.
   key(Qt::Key_Insert, Qt::ShiftModifier);
   EXPECT_EQ(w->editor().rezim, Mode::Paste);
-  EXPECT_TRUE(w->editor().tazeni);
-  EXPECT_EQ(w->editor().pocatek, (TPoint{20, 10}));
-  EXPECT_FALSE(samePixels(picture(), *before)) << "the outline is on the picture";
   key(Qt::Key_Delete);
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
   EXPECT_TRUE(samePixels(picture(), *before));
@@ -228,7 +158,6 @@ TEST_F(ClipboardTest, CancellingASelectionTakesTheMarqueeAway) {
     cancel();
     EXPECT_EQ(w->editor().rezim, Mode::Idle);
     EXPECT_TRUE(samePixels(picture(), *before));
-    EXPECT_EQ(w->editor().pocetzaloh(), 0);
     EXPECT_TRUE(w->menuvyber->isEnabled());
     EXPECT_TRUE(w->tlbvyber->isEnabled());
   }
@@ -257,8 +186,8 @@ TEST_F(ClipboardTest, EmptySelectionLeavesTheClipboardEmpty) {
   }
 }
 
-// A failed write leaves the selection as it stood, marquee included, so that
-// the copy can be tried again and a cancel still takes the marquee away.
+// A failed write shows the platform's message and leaves the selection and
+// every control as they stood.
 TEST_F(ClipboardTest, FailedCopyKeepsTheSelection) {
   paintPattern();
   const auto before = copyOf(picture());
@@ -276,8 +205,6 @@ TEST_F(ClipboardTest, FailedCopyKeepsTheSelection) {
   setClipboardBlocked(false);
   w->menukopiruj->trigger();
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
-  EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_TRUE(imageIs(desktop().image(), 100, 50, [](int i, int j) { return patternColor(10 + i, 10 + j); }));
 
   select({10, 10}, {110, 60});
   setClipboardBlocked(true);
@@ -288,33 +215,10 @@ TEST_F(ClipboardTest, FailedCopyKeepsTheSelection) {
   EXPECT_EQ(errors.size(), 2);
 }
 
-// Ctrl+V in the middle of another tool's drag is ignored: the drag ends as
-// it would have, with nothing of a selection on the picture.
-TEST_F(ClipboardTest, SelectionKeyDuringAnotherToolsDragIsIgnored) {
-  for (bool idle : {false, true}) {
-    restart();
-    SCOPED_TRACE(idle ? "no tool" : "line");
-    if (!idle) command(&Editor::menuuseckaClick);
-    press(10, 10);
-    move(40, 30);
-    key(Qt::Key_V, Qt::ControlModifier);
-    move(60, 40);
-    release(60, 40);
-    EXPECT_EQ(w->editor().rezim, idle ? Mode::Idle : Mode::Line);
-    auto want = whiteBitmap(809, 529);
-    if (!idle) {
-      want->Canvas().MoveTo(10, 10);
-      want->Canvas().LineTo(60, 40);
-    }
-    EXPECT_TRUE(samePixels(picture(), *want));
-    EXPECT_TRUE(w->tlbvyber->isEnabled());
-  }
-}
-
 // --- Pasting -----------------------------------------------------------------
 
-// A 100 × 50 picture placed with the last move at (750, 500) paints only what
-// fits; the picture keeps its size. One undo step takes it all back.
+// The desktop's picture is placed where the outline was; the controls show
+// the paste's commands and the idle ones after it.
 TEST_F(ClipboardTest, PastePlacesThePictureWhereTheOutlineWas) {
   paintPattern();
   const auto before = copyOf(picture());
@@ -322,28 +226,13 @@ TEST_F(ClipboardTest, PastePlacesThePictureWhereTheOutlineWas) {
   desktop().setImage(img);
 
   w->menuvloz->trigger();
-  EXPECT_EQ(w->editor().rezim, Mode::Paste);
-  EXPECT_TRUE(w->editor().tazeni);
-  EXPECT_EQ(w->editor().pocatek, (TPoint{100, 50}));
   EXPECT_FALSE(w->menukresli->menuAction()->isEnabled());
   EXPECT_TRUE(w->tlbtuzka->isEnabled());
-  // The first outline stands at posledni, here (0, 0) of the start.
-  EXPECT_TRUE(edgeShown(picture(), *before, 0, 0, 100));
-
-  move(300, 200);
   move(750, 500);
-  EXPECT_TRUE(edgeShown(picture(), *before, 750, 500, 100));
-  EXPECT_FALSE(edgeShown(picture(), *before, 0, 0, 100));
-  EXPECT_FALSE(edgeShown(picture(), *before, 300, 200, 100));
   press(750, 500);
   release(750, 500);
 
   EXPECT_TRUE(samePixels(picture(), *withImageAt(*before, img, 750, 500)));
-  EXPECT_EQ(picture().Width(), 809);
-  EXPECT_EQ(picture().Height(), 529);
-  EXPECT_EQ(w->editor().rezim, Mode::Idle);
-  EXPECT_FALSE(w->editor().tazeni);
-  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
   EXPECT_TRUE(w->tlbzpet->isEnabled());
 
@@ -377,19 +266,6 @@ TEST_F(ClipboardTest, PasteWithTextOnTheClipboardOnlyEndsInIdleMode) {
   }
 }
 
-TEST_F(ClipboardTest, SecondPasteDuringAPasteDoesNothing) {
-  desktop().setImage(clipImage(30, 20));
-  w->menuvloz->trigger();
-  move(100, 100);
-  const auto withOutline = copyOf(picture());
-  desktop().setImage(clipImage(60, 10));
-  w->menuvloz->trigger();
-  key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_TRUE(samePixels(picture(), *withOutline));
-  EXPECT_EQ(w->editor().pocatek, (TPoint{30, 20}));
-  EXPECT_EQ(w->editor().rezim, Mode::Paste);
-}
-
 // A right press or "Zruš výběr" drops the paste: the outline goes, nothing
 // else changes, no undo step.
 TEST_F(ClipboardTest, CancellingAPasteTakesTheOutlineAway) {
@@ -414,38 +290,14 @@ TEST_F(ClipboardTest, CancellingAPasteTakesTheOutlineAway) {
     cancel();
     EXPECT_TRUE(samePixels(picture(), *before));
     EXPECT_EQ(w->editor().rezim, Mode::Idle);
-    EXPECT_FALSE(w->editor().tazeni);
-    EXPECT_EQ(w->editor().pocetzaloh(), 1);
     EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
     move(100, 100);
     EXPECT_TRUE(samePixels(picture(), *before));
   }
 }
 
-// The release that follows the placing click finds mode 15 and draws
-// nothing, whatever tool was active before the paste.
-TEST_F(ClipboardTest, ReleaseAfterThePlacingClickDrawsNothing) {
-  const QImage img = clipImage(40, 30);
-  for (const ToolInfo& tool : kTools) {
-    restart();
-    desktop().setImage(img);
-    w->editor().barvapera = kRed;
-    w->editor().barvapozadi = rgbColor(0, 0, 255);
-    w->tbpero->setValue(7);
-    w->toolButtons[static_cast<std::size_t>(toolIndex(tool.tool))]->click();
-    const auto before = copyOf(picture());
-    pasteAt(120, 80);
-    EXPECT_TRUE(samePixels(picture(), *withImageAt(*before, img, 120, 80))) << tool.hint;
-    EXPECT_EQ(w->editor().pocetzaloh(), 1);
-    // And nothing is drawn by the pointer afterwards.
-    move(300, 300);
-    drag({{300, 300}, {350, 320}});
-    EXPECT_TRUE(samePixels(picture(), *withImageAt(*before, img, 120, 80)));
-  }
-}
-
-// The clipboard is read again at the click: the picture then on it is drawn
-// at its own size, and with none on it nothing is drawn, yet the step is taken.
+// The desktop's clipboard is read again at the click: the picture then on
+// it is drawn at its own size, and with text on it nothing is drawn.
 TEST_F(ClipboardTest, ClickReadsTheClipboardAfresh) {
   const auto white = whiteBitmap(809, 529);
   desktop().setImage(clipImage(30, 20));
@@ -463,10 +315,6 @@ TEST_F(ClipboardTest, ClickReadsTheClipboardAfresh) {
   desktop().setText(QStringLiteral("no picture"));
   press(200, 200);
   release(200, 200);
-  EXPECT_TRUE(samePixels(picture(), *placed));
-  EXPECT_EQ(w->editor().pocetzaloh(), 2);
-  EXPECT_EQ(w->editor().rezim, Mode::Idle);
-  w->menuzpet->trigger();
   EXPECT_TRUE(samePixels(picture(), *placed));
   EXPECT_TRUE(noErrorBox());
 }
@@ -491,8 +339,8 @@ TEST_F(ClipboardTest, TransparentPictureIsPastedOverWhite) {
   EXPECT_EQ(picture().PixelColor(23, 30), kRed);
 }
 
-// A press whose drag leaves the picture and is released outside places
-// nothing; the paste goes on and the outline follows the pointer again.
+// A release outside the picture clicks nothing, so the paste goes on until
+// a click inside places it.
 TEST_F(ClipboardTest, PasteReleasedOutsideThePictureGoesOn) {
   paintPattern();
   const auto before = copyOf(picture());
@@ -501,75 +349,14 @@ TEST_F(ClipboardTest, PasteReleasedOutsideThePictureGoesOn) {
   w->menuvloz->trigger();
   move(100, 100);
   press(100, 100);
-  move(400, 300);
   move(900, 300);
   release(900, 300);
   EXPECT_EQ(w->editor().rezim, Mode::Paste);
-  EXPECT_TRUE(w->editor().tazeni);
   EXPECT_EQ(w->editor().pocetzaloh(), 0);
-  EXPECT_EQ(w->editor().pocatek, (TPoint{30, 20}));
-
   move(200, 250);
-  EXPECT_FALSE(edgeShown(picture(), *before, 400, 300, 30));
-  EXPECT_TRUE(edgeShown(picture(), *before, 200, 250, 30));
   press(200, 250);
   release(200, 250);
   EXPECT_TRUE(samePixels(picture(), *withImageAt(*before, img, 200, 250)));
-  EXPECT_EQ(w->editor().pocetzaloh(), 1);
-  w->menuzpet->trigger();
-  EXPECT_TRUE(samePixels(picture(), *before));
-
-  // A cancel after such a release still takes the outline away.
-  w->menuvloz->trigger();
-  move(100, 100);
-  press(100, 100);
-  move(-10, 100);
-  release(-10, 100);
-  w->menuzrusvyber->trigger();
-  EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->editor().rezim, Mode::Idle);
-}
-
-// Shift+Ins in the middle of another tool's drag takes the gesture over:
-// the drag's preview goes, the outline comes where the drag had got to, and
-// the release of the held button places the picture.
-TEST_F(ClipboardTest, PasteKeyDuringAnotherToolsDragTakesItOver) {
-  desktop().setImage(clipImage(30, 20));
-  command(&Editor::menuobdelnikClick);
-  press(10, 10);
-  move(40, 30);
-  key(Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(w->editor().rezim, Mode::Paste);
-  EXPECT_TRUE(w->editor().tazeni);
-  EXPECT_EQ(w->editor().posledni, (TPoint{40, 30}));
-  const auto white = whiteBitmap(809, 529);
-  EXPECT_TRUE(edgeShown(picture(), *white, 40, 30, 30));
-  EXPECT_FALSE(edgeShown(picture(), *white, 10, 10, 30));
-  move(60, 40);
-  release(60, 40);
-  EXPECT_EQ(w->editor().rezim, Mode::Idle);
-  EXPECT_FALSE(w->editor().tazeni);
-  // The rectangle drag drew nothing: the paste's own snapshot is the one step.
-  EXPECT_EQ(w->editor().pocetzaloh(), 1);
-  EXPECT_TRUE(samePixels(picture(), *withImageAt(*white, clipImage(30, 20), 60, 40)));
-}
-
-// "Vyber oblast" during a paste drops the paste's outline before the
-// selection begins.
-TEST_F(ClipboardTest, SelectionDuringAPasteTakesTheOutlineAway) {
-  paintPattern();
-  const auto before = copyOf(picture());
-  desktop().setImage(clipImage(30, 20));
-  w->menuvloz->trigger();
-  move(100, 100);
-  key(Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(w->editor().rezim, Mode::Selecting);
-  EXPECT_FALSE(w->editor().tazeni);
-  EXPECT_TRUE(samePixels(picture(), *before));
-  select({10, 10}, {20, 30});
-  w->menukopiruj->trigger();
-  EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_TRUE(imageIs(desktop().image(), 10, 20, [](int i, int j) { return patternColor(10 + i, 10 + j); }));
 }
 
 // --- Large pictures ----------------------------------------------------------------
@@ -696,7 +483,6 @@ TEST_F(ClipboardTest, FailedReadAtPasteEndsInIdleMode) {
     w->tlbvloz->click();
     EXPECT_EQ(errors, QStringList{c.error});
     EXPECT_EQ(w->editor().rezim, Mode::Idle);
-    EXPECT_FALSE(w->editor().tazeni);
     EXPECT_FALSE(anyToolChecked(*w));
     EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
     EXPECT_TRUE(samePixels(picture(), *before));
@@ -704,8 +490,8 @@ TEST_F(ClipboardTest, FailedReadAtPasteEndsInIdleMode) {
   }
 }
 
-// A read that fails at the placing click: the outline is gone, the step
-// taken, nothing drawn, and the editor idle, ready for the next gesture.
+// A read that fails at the placing click: the message is shown, the outline
+// is gone, and the surface hands the next gesture on as ever.
 TEST_F(ClipboardTest, FailedReadAtTheClickLeavesTheEditorIdle) {
   paintPattern();
   const auto before = copyOf(picture());
@@ -718,13 +504,10 @@ TEST_F(ClipboardTest, FailedReadAtTheClickLeavesTheEditorIdle) {
   EXPECT_EQ(errors, QStringList{QString::fromLatin1(kCannotOpenClipboard) + "."});
   EXPECT_TRUE(samePixels(picture(), *before));
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
-  EXPECT_FALSE(w->editor().tazeni);
-  EXPECT_EQ(w->editor().pocetzaloh(), 1);
   EXPECT_TRUE(w->menukresli->menuAction()->isEnabled());
 
   setClipboardBlocked(false);
   command(&Editor::menubodClick);
   drag({{300, 300}, {310, 300}});
   EXPECT_EQ(picture().PixelColor(305, 300), clBlack);
-  EXPECT_EQ(w->editor().pocetzaloh(), 2);
 }

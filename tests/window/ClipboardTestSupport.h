@@ -11,11 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "Patterns.h"
 #include "graphics/TBitmap.h"
-
-// A colour for every picture pixel, different from its neighbours', so that
-// a copy shifted or mirrored by one pixel shows.
-inline TColor patternColor(int x, int y) { return rgbColor(x * 7 + y, y * 3 + x / 4, x ^ (y * 5)); }
 
 inline TColor colorOf(QRgb p) { return rgbColor(qRed(p), qGreen(p), qBlue(p)); }
 
@@ -23,7 +20,10 @@ inline TColor colorOf(QRgb p) { return rgbColor(qRed(p), qGreen(p), qBlue(p)); }
 inline QImage clipImage(int w, int h) {
   QImage img(w, h, QImage::Format_RGB32);
   for (int j = 0; j < h; ++j) {
-    for (int i = 0; i < w; ++i) img.setPixel(i, j, qRgb(i * 2 % 256, j * 5 % 256, 100 + (i + j) % 100));
+    for (int i = 0; i < w; ++i) {
+      const TColor c = clipColor(i, j);
+      img.setPixel(i, j, qRgb(colorRed(c), colorGreen(c), colorBlue(c)));
+    }
   }
   return img;
 }
@@ -48,21 +48,8 @@ inline ::testing::AssertionResult imageIs(const QImage& img, int w, int h,
 
 // A copy of `before` with `img` drawn at (x, y), clipped to the picture.
 inline std::unique_ptr<TBitmap> withImageAt(const TBitmap& before, const QImage& img, int x, int y) {
-  auto b = std::make_unique<TBitmap>();
-  b->Assign(before);
-  for (int j = 0; j < img.height(); ++j) {
-    for (int i = 0; i < img.width(); ++i) {
-      if (b->Contains(x + i, y + j)) b->SetPixelValue(x + i, y + j, b->ColorToValue(colorOf(img.pixel(i, j))));
-    }
-  }
-  return b;
-}
-
-// Fills the whole bitmap with patternColor.
-inline void paintPattern(TBitmap& b) {
-  for (int y = 0; y < b.Height(); ++y) {
-    for (int x = 0; x < b.Width(); ++x) b.SetPixelValue(x, y, b.ColorToValue(patternColor(x, y)));
-  }
+  return withPictureAt(before, img.width(), img.height(), [&](int i, int j) { return colorOf(img.pixel(i, j)); }, x,
+                       y);
 }
 
 // A picture from another program, side x side pixels, as PNG bytes, and the

@@ -226,14 +226,10 @@ TEST_F(Startup, OnlyTheTrackBarTakesTheFocus) {
   EXPECT_EQ(QApplication::focusWidget(), w->tbpero);
 }
 
+// The window's own start: the one main window, and the surface's start
+// picture (the editor's start state is tested on the editor).
 TEST_F(Startup, StartState) {
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
-  EXPECT_FALSE(w->editor().tazeni);
-  EXPECT_EQ(w->editor().pocatek, (TPoint{0, 0}));
-  EXPECT_EQ(w->editor().posledni, (TPoint{0, 0}));
-  EXPECT_EQ(w->editor().barvapera, clBlack);
-  EXPECT_EQ(w->editor().barvapozadi, clWhite);
-  EXPECT_EQ(w->editor().pocetzaloh(), 0);
   EXPECT_EQ(frmpikolor, w.get());
   // The start picture: white, of the surface's size, 24 bits per pixel, with
   // a canvas in its start state.

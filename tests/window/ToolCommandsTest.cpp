@@ -67,9 +67,9 @@ void expectNeverDisabledCommandsEnabled(Tfrmpikolor& w) {
 
 class ToolCommands : public WindowTest {};
 
+// The rules of the tool commands are the editor's (tests/engine); here the
+// window's items and buttons carry them out and show their check marks.
 TEST_F(ToolCommands, EachToolFromMenuOrButtonSetsItsModeAndOnlyItsCheckMark) {
-  const std::string idle = layout(*w);
-  EXPECT_EQ(idle, "KTVScdPQzu");
   for (const ToolControls& t : kToolControls) {
     SCOPED_TRACE(t.name);
     // The menu first, from another tool, then the button from yet another.
@@ -82,19 +82,19 @@ TEST_F(ToolCommands, EachToolFromMenuOrButtonSetsItsModeAndOnlyItsCheckMark) {
     EXPECT_EQ(w->editor().rezim, t.mode);
     EXPECT_EQ(checkedItems(*w), t.name);
     EXPECT_FALSE((w.get()->*t.button)->isDown());
-    EXPECT_EQ(layout(*w), idle);
   }
 }
 
-TEST_F(ToolCommands, ChoosingTheActiveToolAgainKeepsIt) {
+// A checkable item unchecks itself when triggered while checked: the window
+// shows the editor's check mark again.
+TEST_F(ToolCommands, ChoosingTheActiveToolAgainKeepsItsCheckMarkShown) {
   w->menuusecka->trigger();
   w->menuelipsa->trigger();
-  EXPECT_EQ(checkedItems(*w), "ellipse");
   w->menuelipsa->trigger();
   EXPECT_EQ(checkedItems(*w), "ellipse");
-  EXPECT_EQ(w->editor().rezim, Mode::Ellipse);
 }
 
+// The layouts as the window's controls show them.
 TEST_F(ToolCommands, SelectionLayoutAndBackToIdle) {
   command(&Editor::menuelipsaClick);
   command(&Editor::odznacnastroje);
@@ -108,22 +108,6 @@ TEST_F(ToolCommands, SelectionLayoutAndBackToIdle) {
   EXPECT_EQ(layout(*w), "KTVScdPQzu");  // no snapshot: undo stays disabled
   EXPECT_EQ(w->editor().rezim, Mode::Idle);
   expectNeverDisabledCommandsEnabled(*w);
-}
-
-TEST_F(ToolCommands, IdleLayoutEnablesUndoWhenSnapshotsAreHeld) {
-  command(&Editor::menubodClick);
-  drag({{5, 5}, {10, 5}});
-  ASSERT_EQ(w->editor().pocetzaloh(), 1);
-  command(&Editor::menuelipsaClick);
-  w->editor().tazeni = true;
-  command(&Editor::applySelectionLayout);
-  EXPECT_EQ(layout(*w), "ktVsCDpqzu");
-  command(&Editor::konecvyberu);
-  EXPECT_EQ(layout(*w), "KTVScdPQZU");
-  // The check marks and the gesture flag are not the layout's business.
-  EXPECT_EQ(checkedItems(*w), "ellipse");
-  EXPECT_TRUE(w->editor().tazeni);
-  EXPECT_EQ(w->editor().rezim, Mode::Idle);
 }
 
 // An item of a disabled menu does nothing, even when triggered directly as a
@@ -140,17 +124,27 @@ TEST_F(ToolCommands, ItemsOfADisabledMenuDoNothing) {
   EXPECT_EQ(w->editor().rezim, Mode::Pencil);
 }
 
-// After leaving a selection no tool is active: a drag draws nothing and
-// takes no undo step.
-TEST_F(ToolCommands, NoToolAfterLeavingTheSelection) {
-  command(&Editor::menubodClick);
-  command(&Editor::odznacnastroje);
-  w->editor().rezim = Mode::Selecting;
-  command(&Editor::applySelectionLayout);
-  command(&Editor::konecvyberu);
-  const auto before = copyOf(picture());
-  drag({{10, 10}, {40, 30}, {60, 60}});
-  EXPECT_TRUE(samePixels(picture(), *before));
-  EXPECT_EQ(w->editor().pocetzaloh(), 0);
-  EXPECT_EQ(checkedItems(*w), "");
+// The window's controls of each row: the item and button carry the row's
+// caption, hint, glyph and given names, the given-name members are those
+// controls, and the tool bar ends as far after the last button as always.
+TEST_F(ToolCommands, EachRowsControlsShowTheRowAndCarryItsGivenNames) {
+  ASSERT_EQ(std::size(kToolControls), kTools.size());
+  for (const ToolInfo& t : kTools) {
+    SCOPED_TRACE(t.hint);
+    const auto i = static_cast<std::size_t>(toolIndex(t.tool));
+    QAction* item = w->toolItems[i];
+    QToolButton* button = w->toolButtons[i];
+    EXPECT_EQ(item->text().remove(QLatin1Char('&')), QString::fromUtf8(t.caption));
+    EXPECT_EQ(button->toolTip(), QString::fromUtf8(t.hint));
+    EXPECT_EQ(item->objectName(), QLatin1String(t.itemName));
+    EXPECT_EQ(button->objectName(), QLatin1String(t.buttonName));
+    ASSERT_LT(static_cast<std::size_t>(t.glyph), w->imgltoolbar.size());
+    EXPECT_FALSE(w->imgltoolbar[static_cast<std::size_t>(t.glyph)].isNull());
+    EXPECT_EQ(button->icon().cacheKey(), w->imgltoolbar[static_cast<std::size_t>(t.glyph)].cacheKey());
+    EXPECT_EQ(w.get()->*kToolControls[i].item, item);
+    EXPECT_EQ(w.get()->*kToolControls[i].button, button);
+    EXPECT_EQ(kToolControls[i].mode, t.mode);
+  }
+  for (const QIcon& glyph : w->imgltoolbar) EXPECT_FALSE(glyph.isNull());
+  EXPECT_EQ(w->ToolBar1->width(), w->toolButtons.back()->geometry().right() + 1 + 6);
 }

@@ -82,23 +82,6 @@ std::unique_ptr<TBitmap> whiteBitmap(int width, int height) {
   return std::make_unique<TBitmap>(width, height, 24, 0xFFFFFF);
 }
 
-::testing::AssertionResult samePixels(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != b.BitsPerPixel()) {
-    return ::testing::AssertionFailure() << "formats differ: " << a.Width() << "x" << a.Height() << "x"
-                                         << a.BitsPerPixel() << " against " << b.Width() << "x" << b.Height()
-                                         << "x" << b.BitsPerPixel();
-  }
-  for (int y = 0; y < a.Height(); ++y) {
-    for (int x = 0; x < a.Width(); ++x) {
-      if (a.PixelValue(x, y) != b.PixelValue(x, y)) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex
-                                             << a.PixelValue(x, y) << " against " << b.PixelValue(x, y);
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 std::unique_ptr<TBitmap> copyOf(const TBitmap& b) {
   auto c = std::make_unique<TBitmap>();
   c->Assign(b);

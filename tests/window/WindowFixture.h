@@ -20,6 +20,7 @@
 
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
+#include "SamePixels.h"
 #include "pikolorunit1.h"
 
 // A mode as a failure shows it: its code.
@@ -72,9 +73,6 @@ std::string grid(const TBitmap& b, int x0, int y0, int x1, int y1);
 // A white 24-bit bitmap of the given size, for building the pictures a test
 // expects with the canvas directly.
 std::unique_ptr<TBitmap> whiteBitmap(int width, int height);
-// Whether the two bitmaps have the same size and pixels; on a difference the
-// message names the first differing pixel.
-::testing::AssertionResult samePixels(const TBitmap& a, const TBitmap& b);
 // A bitmap holding a copy of b's current content.
 std::unique_ptr<TBitmap> copyOf(const TBitmap& b);
 // Lets the repaints that wait for the window's next frame be painted.
