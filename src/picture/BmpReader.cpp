@@ -290,7 +290,8 @@ void readFrom(Source& src, TBitmap& out) {
 }
 
 // The preview: of an uncompressed file only the rows the reduction takes
-// are read; a run-length compressed one is decoded a row at a time.
+// are read; a run-length compressed one is decoded a row at a time. What
+// the file does not give shows as pixel value 0, as in the opened picture.
 void previewFrom(Source& src, int maxWidth, int maxHeight, TBitmap& out, int& fullWidth, int& fullHeight) {
   Layout l;
   if (!readLayout(src, l)) {
@@ -300,36 +301,40 @@ void previewFrom(Source& src, int maxWidth, int maxHeight, TBitmap& out, int& fu
     return;
   }
   const int width = static_cast<int>(l.h.width);
+  const RgbRows colours = l.h.rle() ? RgbRows(24, {}, {})
+                                    : RgbRows(l.h.bitsPerPixel, l.table, bitFieldsOf(l.h) ? l.h.masks : TBitFields{});
+  const std::uint64_t stride = dib::strideOf(static_cast<std::uint64_t>(width), l.h.rle() ? 24 : l.h.bitsPerPixel);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(stride) + 4, 0), rgb(static_cast<std::size_t>(width) * 3);
+  std::uint32_t blank = 0;
+  colours.toXrgb(row.data(), 0, 1, &blank);
+  PreviewRows reduced(width, l.height, PreviewRows::fitWithin(width, l.height, maxWidth, maxHeight),
+                      {.blank = blank & 0xFFFFFF});
   if (l.h.rle()) {
-    PreviewRows reduced(width, l.height, maxWidth, maxHeight);
-    const RgbRows colours(24, {}, {});
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
     const std::uint64_t bytes = std::min<std::uint64_t>(src.size() - l.dataStart, kMaxRleBytes);
     std::size_t got = 0;
     const std::uint8_t* pixels = src.get(l.dataStart, static_cast<std::size_t>(bytes), got);
     readRle(pixels, got, l.h.compression == dib::kRle4, l.table, width, l.height,
-            [&](int y, const std::uint8_t* row) {
-              colours.toRgb(row, 0, width, rgb.data());
+            [&](int y, const std::uint8_t* line) {
+              if (!reduced.wants(y)) return;
+              colours.toRgb(line, 0, width, rgb.data());
               reduced.add(y, rgb.data());
             });
-    reduced.finish(out);
   } else {
-    PreviewRows reduced(width, l.height, maxWidth, maxHeight);
-    const RgbRows colours(l.h.bitsPerPixel, l.table, bitFieldsOf(l.h) ? l.h.masks : TBitFields{});
-    const std::uint64_t stride = dib::strideOf(static_cast<std::uint64_t>(width), l.h.bitsPerPixel);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(stride) + 4), rgb(static_cast<std::size_t>(width) * 3);
     for (int r = 0; r < l.height; ++r) {
       const int y = l.topDown ? r : l.height - 1 - r;
       if (!reduced.wants(y)) continue;
       std::size_t got = 0;
       const std::uint8_t* p = src.get(l.dataStart + r * stride, static_cast<std::size_t>(stride), got);
-      if (got < stride) break;  // cut short: the rest stays blank
+      if (got == 0) break;
+      // A row cut short has the rest of it blank, and is the last.
       std::memcpy(row.data(), p, got);
+      std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), 0);
       colours.toRgb(row.data(), 0, width, rgb.data());
       reduced.add(y, rgb.data());
+      if (got < stride) break;
     }
-    reduced.finish(out);
   }
+  reduced.finish(out);
   fullWidth = width;
   fullHeight = l.height;
 }

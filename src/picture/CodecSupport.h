@@ -1,11 +1,10 @@
 // What the readers and writers of the compressed picture formats (JPEG,
-// WebP, GIF) share: the checks before a picture's memory is taken, and the
-// running reduction their previews are made with.
+// WebP, GIF) share: the checks before a picture's memory is taken, the
+// handing on of a sink's failure, and the tables of greyscale pictures.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <exception>
 #include <vector>
@@ -38,46 +37,10 @@ class GuardedSink {
 // any other difference is not that format: `notValid`.
 void checkSignature(const std::uint8_t* data, std::size_t size, std::string_view signature, const char* notValid);
 
-struct Size {
-  int width = 0;
-  int height = 0;
-};
-// The size a width × height picture is shown at within maxWidth × maxHeight:
-// its own when it fits, else scaled down with its proportions kept, never
-// below 1 × 1.
-Size fitWithin(int width, int height, int maxWidth, int maxHeight);
-
 // 256 greys, entry i being (i, i, i): the colour table of greyscale pictures.
 std::vector<std::uint32_t> greyTable();
 
 // Whether every entry of a bitmap's colour table is a grey.
 bool greyPaletteOnly(const TBitmap& bitmap);
-
-// Shrinks a picture to a preview while its rows come from the decoder, in any
-// order and in pieces: each output pixel is the mean of the source pixels
-// that fall on it. Memory is that of the output alone, so a preview of a
-// picture of any size stays small. Source pixels never added count as white,
-// the colour of a picture's missing part everywhere in this program.
-class PreviewReduction {
- public:
-  PreviewReduction(int sourceWidth, int sourceHeight, int width, int height);
-  // Adds `count` pixels (B, G, R bytes each) of source row `y` from column
-  // `x` on. Each source pixel is added at most once.
-  void add(int y, int x, const std::uint8_t* bgr, int count);
-  // The output rows from the top, B, G, R bytes each.
-  void finish(const std::function<void(int y, const std::uint8_t* bgr)>& row) const;
-  // The output as a new 24-bit bitmap.
-  void finish(TBitmap& out) const;
-  int width() const { return width_; }
-  int height() const { return height_; }
-
- private:
-  int width_, height_;
-  std::vector<int> columnOf_;       // output column of each source column
-  std::vector<int> rowOf_;          // output row of each source row
-  std::vector<std::uint32_t> columnSpan_, rowSpan_;  // source columns/rows per output column/row
-  std::vector<std::uint64_t> sums_;  // B, G, R per output pixel
-  std::vector<std::uint32_t> counts_;
-};
 
 }  // namespace codec

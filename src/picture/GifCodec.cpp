@@ -14,6 +14,7 @@
 #include "graphics/TBitmap.h"
 #include "picture/CodecSupport.h"
 #include "picture/Limits.h"
+#include "picture/PreviewRows.h"
 #include "picture/RgbRow.h"
 
 namespace {
@@ -235,8 +236,11 @@ void readGifPreview(const std::uint8_t* data, std::size_t size, int maxWidth, in
   FirstImage img(data, size);
   // A picture that would not open shows no preview either.
   requireBitmapFits(img.canvasWidth(), img.canvasHeight(), depthFor(img.colours().size()));
-  const codec::Size shown = codec::fitWithin(img.canvasWidth(), img.canvasHeight(), maxWidth, maxHeight);
-  codec::PreviewReduction reduction(img.canvasWidth(), img.canvasHeight(), shown.width, shown.height);
+  // Interlaced passes come in any order; the screen's rows the image does
+  // not cover, or a file cut short does not reach, are white.
+  PreviewRows reduction(img.canvasWidth(), img.canvasHeight(),
+                        PreviewRows::fitWithin(img.canvasWidth(), img.canvasHeight(), maxWidth, maxHeight),
+                        {.anyOrder = img.image().Interlace, .bgr = true});
   // B, G, R of each index; past the table black.
   std::uint8_t bgr[256][3] = {};
   for (std::size_t i = 0; i < img.colours().size(); ++i) {
@@ -248,8 +252,9 @@ void readGifPreview(const std::uint8_t* data, std::size_t size, int maxWidth, in
   const GifImageDesc& d = img.image();
   std::vector<std::uint8_t> line(3 * static_cast<std::size_t>(d.Width));
   img.rows([&](int y, const GifPixelType* pixels) {
+    if (!reduction.wants(y)) return;
     for (int x = 0; x < d.Width; ++x) std::memcpy(&line[3 * static_cast<std::size_t>(x)], bgr[pixels[x]], 3);
-    reduction.add(y, d.Left, line.data(), d.Width);
+    reduction.add(y, line.data(), d.Left, 1, d.Width);
   });
   TBitmap bmp;
   reduction.finish(bmp);

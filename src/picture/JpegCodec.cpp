@@ -18,6 +18,7 @@
 #include "graphics/internal/TileAccess.h"
 #include "picture/CodecSupport.h"
 #include "picture/Limits.h"
+#include "picture/PreviewRows.h"
 #include "picture/RgbRow.h"
 
 namespace {
@@ -419,9 +420,9 @@ void readJpegPreview(const std::uint8_t* data, std::size_t size, int maxWidth, i
   dec.readHeader();
   // A picture that would not open shows no preview either.
   requireBitmapFits(dec.shownWidth(), dec.shownHeight(), dec.grey() ? 8 : 24);
-  const codec::Size shown = codec::fitWithin(dec.shownWidth(), dec.shownHeight(), maxWidth, maxHeight);
+  const PreviewRows::Size shown = PreviewRows::fitWithin(dec.shownWidth(), dec.shownHeight(), maxWidth, maxHeight);
   // The same size as the picture is stored.
-  const codec::Size stored = dec.transposed() ? codec::Size{shown.height, shown.width} : shown;
+  const PreviewRows::Size stored = dec.transposed() ? PreviewRows::Size{shown.height, shown.width} : shown;
   int eighths = 1;
   const auto covers = [&](int n) {
     return (static_cast<std::int64_t>(dec.width()) * n + 7) / 8 >= stored.width &&
@@ -442,17 +443,19 @@ void readJpegPreview(const std::uint8_t* data, std::size_t size, int maxWidth, i
     dec.start();
   }
 
-  codec::PreviewReduction reduction(dec.outputWidth(), dec.outputHeight(), stored.width, stored.height);
+  // Rows come from the top as stored; the reduced picture is turned after.
+  PreviewRows reduction(dec.outputWidth(), dec.outputHeight(), stored, {.bgr = true});
   std::vector<std::uint8_t> bgr;
   decodeRows(dec, [&](int y0, int count, const std::uint8_t* rows, std::size_t stride) {
     for (int i = 0; i < count; ++i) {
+      if (!reduction.wants(y0 + i)) continue;
       const std::uint8_t* row = rows + i * stride;
       if (dec.grey()) {
         bgr.resize(3 * stride);
         for (std::size_t x = 0; x < stride; ++x) bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = row[x];
         row = bgr.data();
       }
-      reduction.add(y0 + i, 0, row, dec.outputWidth());
+      reduction.add(y0 + i, row, 0, 1, dec.outputWidth());
     }
   });
   TBitmap bmp(shown.width, shown.height, 24);

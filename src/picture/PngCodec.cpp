@@ -588,9 +588,14 @@ void decodePreview(Source& src, int maxWidth, int maxHeight, TBitmap& out, int& 
   ChunkFilter filter{src};
   startDecoder(c.ctx, filter);
   const Layout l = readLayout(c.ctx);
-  PreviewRows reduced(l.width, l.height, maxWidth, maxHeight, l.interlaced);
   const RgbRows colours(l.bitmapBits, l.palette, {});
-  std::vector<std::uint8_t> packed(static_cast<std::size_t>(l.width) * 4 + 8);
+  std::vector<std::uint8_t> packed(static_cast<std::size_t>(l.width) * 4 + 8, 0);
+  // Rows a file cut short does not give show as pixel value 0, as in the
+  // opened picture.
+  std::uint32_t blank = 0;
+  colours.toXrgb(packed.data(), 0, 1, &blank);
+  PreviewRows reduced(l.width, l.height, PreviewRows::fitWithin(l.width, l.height, maxWidth, maxHeight),
+                      {.anyOrder = l.interlaced, .blank = blank & 0xFFFFFF});
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(l.width) * 3);
   decodeRows(c.ctx, src, l, [&](int y, const std::uint8_t* scan, int x0, int dx, int count) {
     if (!reduced.wants(y)) return;

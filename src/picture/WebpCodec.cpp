@@ -16,6 +16,7 @@
 #include "graphics/TBitmap.h"
 #include "picture/CodecSupport.h"
 #include "picture/Limits.h"
+#include "picture/PreviewRows.h"
 #include "picture/RgbRow.h"
 
 namespace {
@@ -185,7 +186,7 @@ void readWebp(const std::uint8_t* data, std::size_t size, TBitmap& out) {
 void readWebpPreview(const std::uint8_t* data, std::size_t size, int maxWidth, int maxHeight, TBitmap& out,
                      int& fullWidth, int& fullHeight) {
   FirstFrame img(data, size);
-  const codec::Size shown = codec::fitWithin(img.canvasWidth(), img.canvasHeight(), maxWidth, maxHeight);
+  const PreviewRows::Size shown = PreviewRows::fitWithin(img.canvasWidth(), img.canvasHeight(), maxWidth, maxHeight);
   const WebPIterator& f = img.frame();
   // The frame at the canvas's scale, in its place at that scale.
   const auto scaled = [](int n, int to, int from) {

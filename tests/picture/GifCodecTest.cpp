@@ -367,14 +367,17 @@ TEST(GifPreview, IsTheOpenedPictureReduced) {
   for (const GifFields& fields : {GifFields{400, 300, colours(64), {{0, 0, 400, 300, false, {}, 3, pattern(400, 300, 64)}}},
                               GifFields{400, 300, colours(64), {{0, 0, 400, 300, true, {}, -1, pattern(400, 300, 64)}}},
                               GifFields{400, 300, colours(8), {{50, 20, 200, 100, false, {}, -1, pattern(200, 100, 8)}}}}) {
-    const Bytes file = makeGif(fields);
-    TBitmap preview, full;
-    int w = 0, h = 0;
-    ASSERT_NO_THROW(readGifPreview(file.data(), file.size(), 120, 120, preview, w, h));
-    EXPECT_EQ(w, 400);
-    EXPECT_EQ(h, 300);
-    readGif(file.data(), file.size(), full);
-    EXPECT_EQ(preview.BitsPerPixel(), 24);
-    EXPECT_EQ(compareColours(preview, reduced(imageOf(full), 120, 90)), "");
+    const Bytes whole = makeGif(fields);
+    // Cut short too: what the file does not reach is white in both.
+    for (const Bytes& file : {whole, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 5))}) {
+      TBitmap preview, full;
+      int w = 0, h = 0;
+      ASSERT_NO_THROW(readGifPreview(file.data(), file.size(), 120, 120, preview, w, h));
+      EXPECT_EQ(w, 400);
+      EXPECT_EQ(h, 300);
+      readGif(file.data(), file.size(), full);
+      EXPECT_EQ(preview.BitsPerPixel(), 24);
+      EXPECT_EQ(compareColours(preview, reduced(imageOf(full), 120, 90)), "") << file.size() << " bytes";
+    }
   }
 }

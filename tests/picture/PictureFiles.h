@@ -22,6 +22,7 @@
 #include "graphics/TBitmap.h"
 #include "graphics/Types.h"
 #include "picture/CodecSupport.h"
+#include "picture/PreviewRows.h"
 
 namespace picturetest {
 
@@ -59,9 +60,9 @@ struct BmpSpec {
   int bpp = 24;
   std::uint32_t compression = 0;
   std::uint32_t colorsUsed = 0;
-  std::vector<std::uint32_t> table;  // 0x00RRGGBB, 3 bytes each for a 12-byte header
-  std::vector<std::uint32_t> masks;  // in the header from 52 bytes on, else after it
-  Bytes pixels;
+  std::vector<std::uint32_t> table{};  // 0x00RRGGBB, 3 bytes each for a 12-byte header
+  std::vector<std::uint32_t> masks{};  // in the header from 52 bytes on, else after it
+  Bytes pixels{};
   std::int64_t offBits = -1;  // -1: right after the colour table
 };
 
@@ -397,9 +398,9 @@ inline Bytes patched(const Bytes& file, std::size_t at, std::initializer_list<st
   return f;
 }
 
-// An image reduced by the previews' running reduction.
+// An image reduced by the previews' running reduction, every row given.
 inline RgbImage reduced(const RgbImage& img, int width, int height) {
-  codec::PreviewReduction reduce(img.width, img.height, width, height);
+  PreviewRows reduce(img.width, img.height, {width, height}, {.bgr = true});
   std::vector<std::uint8_t> bgr(3 * static_cast<std::size_t>(img.width));
   for (int y = 0; y < img.height; ++y) {
     for (int x = 0; x < img.width; ++x) {
@@ -408,7 +409,7 @@ inline RgbImage reduced(const RgbImage& img, int width, int height) {
       bgr[3 * x + 1] = static_cast<std::uint8_t>(v >> 8);
       bgr[3 * x + 2] = static_cast<std::uint8_t>(v >> 16);
     }
-    reduce.add(y, 0, bgr.data(), img.width);
+    reduce.add(y, bgr.data());
   }
   TBitmap out;
   reduce.finish(out);

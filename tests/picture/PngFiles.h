@@ -22,14 +22,14 @@ struct PngSpec {
   int colourType = 2;  // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
   int depth = 8;
   bool interlaced = false;
-  std::vector<std::uint32_t> palette;  // 0x00RRGGBB
-  Bytes trns;                          // the tRNS chunk's data, none when empty
+  std::vector<std::uint32_t> palette{};  // 0x00RRGGBB
+  Bytes trns{};                          // the tRNS chunk's data, none when empty
   // Channel c of pixel (x, y), as the file stores it.
   std::function<std::uint32_t(int x, int y, int c)> sample = [](int, int, int) { return 0u; };
   // The filter of every row, 0 to 4; -1 takes each in turn, row by row.
   int filter = 0;
   int idatChunks = 1;  // the compressed stream split over this many chunks
-  Bytes extra;         // chunks put in before the first IDAT, as they are
+  Bytes extra{};       // chunks put in before the first IDAT, as they are
 };
 
 inline int pngChannels(int colourType) {
