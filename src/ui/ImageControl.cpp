@@ -134,6 +134,7 @@ void ImageControl::setBitmap(std::unique_ptr<TBitmap> bitmap) {
   if (bitmap_) resize(bitmap_->Width(), bitmap_->Height());
   describeSize();
   update();
+  emit bitmapReplaced();
 }
 
 // A screen reader learns the picture's size from the surface's description.
@@ -272,15 +273,19 @@ void ImageControl::paintEvent(QPaintEvent* event) {
 // picture is drawn. Events that do not come through the window (sent to the
 // surface directly) carry no other position than their own.
 QPoint ImageControl::pointerPixel(const QMouseEvent* event) const {
+  return pixelAt(event->position(), event->scenePosition());
+}
+
+QPoint ImageControl::pixelAt(QPointF local, QPointF scene) const {
   const qreal ratio = devicePixelRatioF();
-  QPoint pixel(static_cast<int>(std::floor(event->position().x())), static_cast<int>(std::floor(event->position().y())));
+  QPoint pixel(static_cast<int>(std::floor(local.x())), static_cast<int>(std::floor(local.y())));
   if (const QWidget* top = window(); top && top->windowHandle()) {
-    const QPointF device = event->scenePosition() * ratio;
+    const QPointF device = scene * ratio;
     const QPointF corner = QPointF(mapTo(top, QPoint(0, 0))) * ratio;
     const QPointF offset(std::round(device.x()) - corner.x(), std::round(device.y()) - corner.y());
     // A scene position that does not match the event (one made up for the
     // surface alone) is not used.
-    const QPointF drift = offset / ratio - event->position();
+    const QPointF drift = offset / ratio - local;
     if (std::abs(drift.x()) <= 0.5 + 1e-6 && std::abs(drift.y()) <= 0.5 + 1e-6)
       pixel = {picturePixelAt(offset.x(), ratio), picturePixelAt(offset.y(), ratio)};
   }
@@ -292,6 +297,7 @@ void ImageControl::press(QMouseEvent* event, bool armsClick) {
   TMouseButton button;
   if (!mapButton(event->button(), button)) return;
   if (button == mbLeft) clickArmed_ = armsClick;
+  lastScenePosition_ = event->scenePosition();
   const QPoint p = pointerPixel(event);
   guarded([&] {
     if (onMouseDown) onMouseDown(button, p.x(), p.y());
@@ -308,6 +314,7 @@ void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) { press(event, fals
 // figure's outline, the coordinates) waits for the frame: the window shows
 // the same, and the moves nobody would see are not drawn.
 void ImageControl::mouseMoveEvent(QMouseEvent* event) {
+  lastScenePosition_ = event->scenePosition();
   const QPoint p = pointerPixel(event);
   FrameClock* clock = frameClock();
   if (clock && !clock->frameDue() && moveMayWait && moveMayWait()) {
@@ -322,6 +329,17 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event) {
   }
   dropWaitingMove();  // this move replaces it
   deliverMove(p);
+}
+
+// The pointer has not moved in the window, so its position on the surface
+// follows from where the surface now lies in the window.
+void ImageControl::moveAgain() {
+  if (!lastScenePosition_) return;
+  const QPointF scene = *lastScenePosition_;
+  const QWidget* top = window();
+  const QPointF local = scene - QPointF(top ? mapTo(top, QPoint(0, 0)) : QPoint(0, 0));
+  dropWaitingMove();  // the pointer's newest picture pixel replaces it
+  deliverMove(pixelAt(local, scene));
 }
 
 void ImageControl::deliverMove(QPoint pixel) {

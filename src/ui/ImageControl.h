@@ -63,6 +63,10 @@ class ImageControl : public QWidget, public PictureSurface {
   // picture (and so clicks).
   QPoint pointerPixel(const QMouseEvent* event) const;
   bool releasesInside(const QMouseEvent* event) const;
+  // Delivers a move at the picture pixel that now lies under the pointer's
+  // last position in the window: the picture has scrolled beneath a pointer
+  // that held still. Nothing without a pointer event seen.
+  void moveAgain();
 
   // The event handlers; each is entered through the error guard.
   std::function<void(TMouseButton, int, int)> onMouseDown;
@@ -72,6 +76,10 @@ class ImageControl : public QWidget, public PictureSurface {
   // Whether a move may wait for the next frame and be replaced by the moves
   // after it: asked at each move that comes sooner; without it no move waits.
   std::function<bool()> moveMayWait;
+
+ signals:
+  // setBitmap has put another picture in: the surface has its size.
+  void bitmapReplaced();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -84,6 +92,9 @@ class ImageControl : public QWidget, public PictureSurface {
 
  private:
   void press(QMouseEvent* event, bool armsClick);
+  // The picture pixel under a pointer at `local` on the surface and at
+  // `scene` in its window.
+  QPoint pixelAt(QPointF local, QPointF scene) const;
   // The clock of the window that shows the surface, looked up once found.
   FrameClock* frameClock();
   void deliverMove(QPoint pixel);
@@ -108,6 +119,8 @@ class ImageControl : public QWidget, public PictureSurface {
   QPointer<FrameClock> clock_;
   // The picture pixel of the move waiting for the frame.
   std::optional<QPoint> waitingMove_;
+  // Where the last press or move had the pointer in the window.
+  std::optional<QPointF> lastScenePosition_;
   // Set by a left press, taken by the left release: that release clicks.
   bool clickArmed_ = false;
 };

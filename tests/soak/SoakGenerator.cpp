@@ -6,9 +6,6 @@
 namespace soak {
 
 namespace {
-// The visible part of the picture in a window of the designed size.
-constexpr int kVisibleWidth = 814, kVisibleHeight = 532;
-
 // Menu items and buttons by what they do: indices into kMenuItems and
 // kToolButtons.
 enum Category { Tool, Undo, Select, Copy, Paste, Cancel };
@@ -34,7 +31,7 @@ void Generator::nextPhase() {
 
 // Mostly near where the pointer is, now and then anywhere on the picture.
 void Generator::picturePoint(const Model& m, int& x, int& y) {
-  const int w = std::min(m.pictureWidth, kVisibleWidth), h = std::min(m.pictureHeight, kVisibleHeight);
+  const int w = m.shownWidth(), h = m.shownHeight();
   if (w <= 0 || h <= 0) return neutralPoint(x, y);
   if (m.onPicture(m.pointerX(), m.pointerY()) && chance(0.7)) {
     x = std::clamp(m.pointerX() + uniform(-40, 40), 0, w - 1);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include "graphics/Errors.h"
 #include "picture/TPicture.h"
 #include "pikolorunit1.h"
+#include "ui/SurfaceScroller.h"
 #include "ui/Clipboard.h"
 #include "ui/ErrorBox.h"
 #include "ui/PictureDialog.h"
@@ -88,7 +90,11 @@ Harness::Harness() : folder_(std::make_unique<QTemporaryDir>()) {
   QApplication::setActiveWindow(w_.get());
   if (!QTest::qWaitForWindowActive(w_.get())) throw std::runtime_error("the window is not active");
   window_ = w_->windowHandle();
+  // A drag beyond the shown part scrolls by a timer's time, which no replay
+  // would meet again: the run keeps the picture at its origin.
+  w_->surfaceScroller->setAutoScrollInterval(24 * 3600 * 1000);
   origin_ = w_->imgkresleni->mapTo(w_.get(), QPoint(0, 0));
+  showPart();
   QTest::mouseMove(window_, windowPoint(kRestX, kRestY));
   model_.placePointer(kRestX, kRestY);
   checkState();
@@ -112,16 +118,30 @@ QPoint Harness::windowPoint(int x, int y) const { return origin_ + QPoint(x, y);
 // QTest takes the window point (0, 0) for "the middle of the window".
 bool Harness::usablePoint(int x, int y) const { return !windowPoint(x, y).isNull(); }
 
+// The scroll bars are Qt's own and scroll on their own time (a held press
+// repeats): the run keeps its presses off them, so that the picture stays
+// at its origin and a run replays alike.
+bool Harness::onScrollBar(int x, int y) const {
+  return qobject_cast<QScrollBar*>(w_->childAt(windowPoint(x, y))) != nullptr;
+}
+
+// The scroll bars of a larger picture take part of the room.
+void Harness::showPart() {
+  const QWidget* view = w_->surfaceScroller->view();
+  const QSize shown = view->isVisible() ? view->size() : w_->imgkresleni->size();
+  model_.showPart(shown.width(), shown.height());
+}
+
 TBitmap& Harness::picture() const { return w_->imgkresleni->Bitmap(); }
 
 QString Harness::path(const std::string& name) const { return folder_->filePath(QString::fromStdString(name)); }
 
 bool Harness::applicable(const Event& e) const {
   switch (e.kind) {
-    case Kind::Press: return !model_.held(e.button) && usablePoint(e.x, e.y);
+    case Kind::Press: return !model_.held(e.button) && usablePoint(e.x, e.y) && (model_.anyHeld() || !onScrollBar(e.x, e.y));
     case Kind::Release: return model_.held(e.button) && usablePoint(e.x, e.y);
     case Kind::Move: return usablePoint(e.x, e.y);
-    case Kind::DoubleClick: return !model_.anyHeld() && usablePoint(e.x, e.y);
+    case Kind::DoubleClick: return !model_.anyHeld() && usablePoint(e.x, e.y) && !onScrollBar(e.x, e.y);
     case Kind::Key:
     case Kind::Clipboard: return true;
     // The editor's commands come from the keyboard through the menus too,
@@ -168,6 +188,7 @@ void Harness::apply(const Event& e) {
     case Kind::Quit: quit(fx); break;
   }
   ++tally_.events;
+  showPart();
   check(e, fx);
   ++tally_.byMode[static_cast<int>(model_.rezim) & 15];
   if (model_.pictureWidth < 32 || model_.pictureHeight < 32) ++tally_.smallPicture;

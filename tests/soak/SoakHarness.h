@@ -65,6 +65,7 @@ class Harness {
   const Model& model() const { return model_; }
   // Whether the window can be given a pointer event at that picture point.
   bool usablePoint(int x, int y) const;
+  bool onScrollBar(int x, int y) const;
   const Tally& tally() const { return tally_; }
   // For the scripted run: "Konec" is then expected to end the running
   // event loop rather than one of the harness's own.
@@ -92,6 +93,7 @@ class Harness {
   [[noreturn]] void fail(const std::string& signature, const std::string& message) const;
 
   TBitmap& picture() const;
+  void showPart();
   QString path(const std::string& name) const;
 
   std::unique_ptr<QTemporaryDir> folder_;

@@ -12,8 +12,6 @@ namespace soak {
 namespace {
 // The part of the surface that a window of the designed size shows: the
 // client area right of and below the surface's corner, above the status bar.
-constexpr int kVisibleWidth = 822 - 8;
-constexpr int kVisibleHeight = 609 - 21 - 56;
 
 constexpr int kMaxSnapshots = 999;
 
@@ -72,7 +70,7 @@ Model::Model() {
 }
 
 bool Model::onPicture(int x, int y) const {
-  return x >= 0 && y >= 0 && x < std::min(pictureWidth, kVisibleWidth) && y < std::min(pictureHeight, kVisibleHeight);
+  return x >= 0 && y >= 0 && x < std::min(pictureWidth, shownWidth_) && y < std::min(pictureHeight, shownHeight_);
 }
 
 bool Model::held(Mouse b) const { return held_[idx(b)]; }

@@ -22,6 +22,7 @@
 //   one that cannot be read at the placing click ends the gesture.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -139,6 +140,11 @@ class Model {
   // Whether a point is on the visible part of the picture: what a press
   // with no button held lands on.
   bool onPicture(int x, int y) const;
+  // How much of the picture the window shows from its corner: the room
+  // right of and below it, less the scroll bars a larger picture brings.
+  void showPart(int width, int height) { shownWidth_ = width, shownHeight_ = height; }
+  int shownWidth() const { return std::min(pictureWidth, shownWidth_); }
+  int shownHeight() const { return std::min(pictureHeight, shownHeight_); }
   bool held(Mouse b) const;
   bool anyHeld() const { return held_[0] || held_[1] || held_[2]; }
   bool grabbedByPicture() const { return grab_ == Grab::Picture; }
@@ -191,6 +197,8 @@ class Model {
 
   ClipModel clip_;
   int px_ = 0, py_ = 0;
+  // The room of a window of the designed size.
+  int shownWidth_ = 822 - 8, shownHeight_ = 609 - 21 - 56;
   bool held_[3] = {false, false, false};
   Grab grab_ = Grab::None;
   bool clickArmed_ = false;
