@@ -270,25 +270,37 @@ void ImageControl::paintEvent(QPaintEvent* event) {
 // pointer. The position in the window (the event's scene position) keeps its
 // fraction: from it comes the device pixel under the pointer, and the
 // picture pixel is the one whose block of device pixels holds it, as the
-// picture is drawn. Events that do not come through the window (sent to the
+// picture is drawn. A move that Qt hands on as the pointer comes in from a
+// neighbouring control has no scene position; its global one keeps the
+// fraction too. Events that do not come through the window (sent to the
 // surface directly) carry no other position than their own.
 QPoint ImageControl::pointerPixel(const QMouseEvent* event) const {
-  return pixelAt(event->position(), event->scenePosition());
+  return pixelAt(event->position(), scenePosition(event));
+}
+
+QPointF ImageControl::scenePosition(const QMouseEvent* event) const {
+  const QWidget* top = window();
+  if (!top || pixelFromScene(event->position(), event->scenePosition())) return event->scenePosition();
+  return top->mapFromGlobal(event->globalPosition());
+}
+
+std::optional<QPoint> ImageControl::pixelFromScene(QPointF local, QPointF scene) const {
+  const QWidget* top = window();
+  if (!top || !top->windowHandle()) return std::nullopt;
+  const qreal ratio = devicePixelRatioF();
+  const QPointF device = scene * ratio;
+  const QPointF corner = QPointF(mapTo(top, QPoint(0, 0))) * ratio;
+  const QPointF offset(std::round(device.x()) - corner.x(), std::round(device.y()) - corner.y());
+  // A scene position that does not match the event (one made up for the
+  // surface alone) is not used.
+  const QPointF drift = offset / ratio - local;
+  if (std::abs(drift.x()) > 0.5 + 1e-6 || std::abs(drift.y()) > 0.5 + 1e-6) return std::nullopt;
+  return QPoint(picturePixelAt(offset.x(), ratio), picturePixelAt(offset.y(), ratio));
 }
 
 QPoint ImageControl::pixelAt(QPointF local, QPointF scene) const {
-  const qreal ratio = devicePixelRatioF();
-  QPoint pixel(static_cast<int>(std::floor(local.x())), static_cast<int>(std::floor(local.y())));
-  if (const QWidget* top = window(); top && top->windowHandle()) {
-    const QPointF device = scene * ratio;
-    const QPointF corner = QPointF(mapTo(top, QPoint(0, 0))) * ratio;
-    const QPointF offset(std::round(device.x()) - corner.x(), std::round(device.y()) - corner.y());
-    // A scene position that does not match the event (one made up for the
-    // surface alone) is not used.
-    const QPointF drift = offset / ratio - local;
-    if (std::abs(drift.x()) <= 0.5 + 1e-6 && std::abs(drift.y()) <= 0.5 + 1e-6)
-      pixel = {picturePixelAt(offset.x(), ratio), picturePixelAt(offset.y(), ratio)};
-  }
+  const QPoint pixel = pixelFromScene(local, scene)
+                           .value_or(QPoint(static_cast<int>(std::floor(local.x())), static_cast<int>(std::floor(local.y()))));
   // The platform hands pointer positions over as signed 16-bit values.
   return {static_cast<std::int16_t>(pixel.x()), static_cast<std::int16_t>(pixel.y())};
 }
@@ -297,7 +309,7 @@ void ImageControl::press(QMouseEvent* event, bool armsClick) {
   TMouseButton button;
   if (!mapButton(event->button(), button)) return;
   if (button == mbLeft) clickArmed_ = armsClick;
-  lastScenePosition_ = event->scenePosition();
+  lastScenePosition_ = scenePosition(event);
   const QPoint p = pointerPixel(event);
   guarded([&] {
     if (onMouseDown) onMouseDown(button, p.x(), p.y());
@@ -314,7 +326,7 @@ void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) { press(event, fals
 // figure's outline, the coordinates) waits for the frame: the window shows
 // the same, and the moves nobody would see are not drawn.
 void ImageControl::mouseMoveEvent(QMouseEvent* event) {
-  lastScenePosition_ = event->scenePosition();
+  lastScenePosition_ = scenePosition(event);
   const QPoint p = pointerPixel(event);
   FrameClock* clock = frameClock();
   if (clock && !clock->frameDue() && moveMayWait && moveMayWait()) {

@@ -93,8 +93,11 @@ class ImageControl : public QWidget, public PictureSurface {
  private:
   void press(QMouseEvent* event, bool armsClick);
   // The picture pixel under a pointer at `local` on the surface and at
-  // `scene` in its window.
+  // `scene` in its window; the second none where the two do not match.
   QPoint pixelAt(QPointF local, QPointF scene) const;
+  std::optional<QPoint> pixelFromScene(QPointF local, QPointF scene) const;
+  // The event's position in the window, with its fraction.
+  QPointF scenePosition(const QMouseEvent* event) const;
   // The clock of the window that shows the surface, looked up once found.
   FrameClock* frameClock();
   void deliverMove(QPoint pixel);
