@@ -216,6 +216,20 @@ void ImageControl::takeWritten() {
   if (!region.isEmpty()) update(region);
 }
 
+// A picture that scrolls would otherwise end up with a shown copy of every
+// tile, a third again of a 24-bit picture's memory; copies far from the
+// part in sight are made again if it comes back.
+void ImageControl::keepShownNear(const QRect& area) {
+  if (shown_.empty() || !bitmap_) return;
+  constexpr int T = TBitmap::kTile;
+  const std::size_t columns = static_cast<std::size_t>(tiles::Reader(*bitmap_).columns());
+  const QRect kept(QPoint(area.left() / T, area.top() / T), QPoint(area.right() / T, area.bottom() / T));
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    if (shown_[i].isNull()) continue;
+    if (!kept.contains(static_cast<int>(i % columns), static_cast<int>(i / columns))) shown_[i] = QImage();
+  }
+}
+
 const QImage& ImageControl::shownTile(int tx, int ty) {
   constexpr int T = TBitmap::kTile;
   const std::size_t tilesY = static_cast<std::size_t>(bitmap_->Height() + T - 1) / T;

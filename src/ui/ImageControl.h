@@ -67,6 +67,9 @@ class ImageControl : public QWidget, public PictureSurface {
   // last position in the window: the picture has scrolled beneath a pointer
   // that held still. Nothing without a pointer event seen.
   void moveAgain();
+  // Lets go of the copies kept for painting (pictures not of plain 32 bits)
+  // of the tiles that lie wholly outside `area`, in picture pixels.
+  void keepShownNear(const QRect& area);
 
   // The event handlers; each is entered through the error guard.
   std::function<void(TMouseButton, int, int)> onMouseDown;

@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -20,8 +24,32 @@ constexpr int kAutoScrollInterval = 20;
 constexpr int kAutoScrollLeast = 16;
 constexpr int kAutoScrollMost = 120;
 
-QScrollBar* makeBar(Qt::Orientation orientation, QWidget& parent) {
+// The classic look of the window's menus, its grooves in one flat colour:
+// the classic dither pattern is filled pixel by pattern pixel, in pieces
+// handed to other threads, which made a bar's repaint at each wheel step
+// cost three times what the picture's scroll does.
+class BarStyle : public QProxyStyle {
+ public:
+  BarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element != CE_ScrollBarAddPage && element != CE_ScrollBarSubPage) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    // The dither's two colours, mixed.
+    const QColor light = option->palette.light().color(), face = option->palette.window().color();
+    const QColor groove = (option->state & State_Sunken)
+                              ? option->palette.dark().color()
+                              : QColor((light.red() + face.red()) / 2, (light.green() + face.green()) / 2,
+                                       (light.blue() + face.blue()) / 2);
+    painter->fillRect(option->rect, groove);
+  }
+};
+
+QScrollBar* makeBar(Qt::Orientation orientation, QWidget& parent, QStyle* style) {
   auto* bar = new QScrollBar(orientation, &parent);
+  if (style) bar->setStyle(style);
   bar->setSingleStep(kLineStep);
   // The pen width's track bar keeps the keyboard, arrows and all.
   bar->setFocusPolicy(Qt::NoFocus);
@@ -43,8 +71,9 @@ SurfaceScroller::SurfaceScroller(ImageControl& surface, QWidget& client)
       surface_(surface),
       client_(client),
       view_(new QWidget(&client)),
-      horizontal_(makeBar(Qt::Horizontal, client)),
-      vertical_(makeBar(Qt::Vertical, client)),
+      classic_(std::make_unique<BarStyle>()),
+      horizontal_(makeBar(Qt::Horizontal, client, classic_.get())),
+      vertical_(makeBar(Qt::Vertical, client, classic_.get())),
       room_(surface.geometry()) {
   // The view stands in the surface's place among the client's controls, so
   // that what lies above the surface lies above the view too.
@@ -132,6 +161,9 @@ void SurfaceScroller::scrollTo(QPoint origin) {
   if (moves) {
     origin_ = o;
     surface_.move(-o);  // only a picture in the view has anywhere to go
+    // What is in sight and a view's size around it stays ready to paint.
+    const QSize shown = view_->size();
+    surface_.keepShownNear(QRect(o, shown).adjusted(-shown.width(), -shown.height(), shown.width(), shown.height()));
   }
   settingBars_ = true;
   horizontal_->setValue(o.x());

@@ -19,7 +19,9 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QStyle>
 #include <QTimer>
+#include <memory>
 
 class ImageControl;
 class QScrollBar;
@@ -75,6 +77,9 @@ class SurfaceScroller : public QObject {
   ImageControl& surface_;
   QWidget& client_;
   QWidget* view_;
+  // The bars' look: the classic one of the window's menus, flat, and
+  // repainted at a fraction of what a gradient style costs at every step.
+  std::unique_ptr<QStyle> classic_;
   QScrollBar* horizontal_;
   QScrollBar* vertical_;
   QRect room_;
