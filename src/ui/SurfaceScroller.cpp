@@ -169,8 +169,10 @@ void SurfaceScroller::scrollTo(QPoint origin) {
   horizontal_->setValue(o.x());
   vertical_->setValue(o.y());
   settingBars_ = false;
-  // A drag goes on at the pixel the picture has brought under the pointer.
-  if (moves && held_) surface_.moveAgain();
+  // The picture has brought another pixel under a pointer that rests over
+  // it or holds a drag: the status texts, a figure's preview and a paste's
+  // outline follow it there.
+  if (moves && (held_ || over_)) surface_.moveAgain();
 }
 
 // Qt's way with a wheel: a notch (120) is the desktop's lines of scroll; a
@@ -191,6 +193,7 @@ void SurfaceScroller::followPointer(QPointF scene, bool held) {
   held_ = held;
   const QPointF at = scene - QPointF(view_->mapTo(surface_.window(), QPoint(0, 0)));
   const bool outside = beyond(at.x(), view_->width()) != 0 || beyond(at.y(), view_->height()) != 0;
+  over_ = !outside;
   if (held && outside) {
     if (!autoScroll_.isActive()) autoScroll_.start();
   } else {
@@ -233,6 +236,7 @@ bool SurfaceScroller::eventFilter(QObject* watched, QEvent* event) {
       followPointer(me->scenePosition(), me->buttons() & Qt::LeftButton);
       return false;
     }
+    case QEvent::Leave: over_ = false; return false;
     case QEvent::Wheel:
       if (!horizontal_->isVisible() && !vertical_->isVisible()) return false;
       wheel(*static_cast<const QWheelEvent*>(event));

@@ -92,4 +92,7 @@ class SurfaceScroller : public QObject {
   // The pointer's place in the window while a drag holds it.
   QPointF heldAt_;
   bool held_ = false;
+  // The pointer rests over the shown part: its last event there came inside
+  // the view, and it has not left the surface since.
+  bool over_ = false;
 };

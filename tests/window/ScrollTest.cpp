@@ -395,14 +395,22 @@ TEST_F(Scrolling, UndoKeepsTheScrollAndAnOpenScrollsBackToTheOrigin) {
 }
 
 // A wheel turned during a drag scrolls under the pointer, and the gesture
-// goes on at the pixel it now lies over.
-TEST_F(Scrolling, AWheelDuringADragMovesTheGestureWithThePicture) {
+// goes on at the pixel it now lies over; with no button held the status
+// texts follow the pointer's new pixel too.
+TEST_F(Scrolling, AWheelUnderThePointerMovesItOnThePicture) {
   show(whiteBitmap(4000, 3000));
+  const int notch = QApplication::wheelScrollLines() * 20;
+  move(200, 150);
+  wheel({0, -120});
+  EXPECT_EQ(status(1), QStringLiteral("X=200"));
+  EXPECT_EQ(status(2), QStringLiteral("Y=%1").arg(150 + notch));
+  wheel({0, 120});
+  EXPECT_EQ(status(2), QStringLiteral("Y=150"));
+
   command(&Editor::menuuseckaClick);
   press(100, 100);
   move(200, 150);
   wheel({0, -120});
-  const int notch = QApplication::wheelScrollLines() * 20;
   EXPECT_EQ(status(1), QStringLiteral("X=200"));
   EXPECT_EQ(status(2), QStringLiteral("Y=%1").arg(150 + notch));
   EXPECT_EQ(w->editor().posledni, (TPoint{200, 150 + notch}));
