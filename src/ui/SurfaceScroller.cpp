@@ -232,8 +232,10 @@ bool SurfaceScroller::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease: {
+      // The global position: Qt hands on the move that brings the pointer
+      // in from a neighbouring control without a scene position.
       const auto* me = static_cast<const QMouseEvent*>(event);
-      followPointer(me->scenePosition(), me->buttons() & Qt::LeftButton);
+      followPointer(surface_.window()->mapFromGlobal(me->globalPosition()), me->buttons() & Qt::LeftButton);
       return false;
     }
     case QEvent::Leave: over_ = false; return false;

@@ -400,6 +400,8 @@ TEST_F(Scrolling, UndoKeepsTheScrollAndAnOpenScrollsBackToTheOrigin) {
 TEST_F(Scrolling, AWheelUnderThePointerMovesItOnThePicture) {
   show(whiteBitmap(4000, 3000));
   const int notch = QApplication::wheelScrollLines() * 20;
+  // In from the scroll bar: the move Qt hands on as the pointer enters.
+  moveInWindow(down()->mapTo(w.get(), down()->rect().center()));
   move(200, 150);
   wheel({0, -120});
   EXPECT_EQ(status(1), QStringLiteral("X=200"));
