@@ -323,7 +323,6 @@ void ImageControl::press(QMouseEvent* event, bool armsClick) {
   TMouseButton button;
   if (!mapButton(event->button(), button)) return;
   if (button == mbLeft) clickArmed_ = armsClick;
-  lastScenePosition_ = scenePosition(event);
   const QPoint p = pointerPixel(event);
   guarded([&] {
     if (onMouseDown) onMouseDown(button, p.x(), p.y());
@@ -340,7 +339,6 @@ void ImageControl::mouseDoubleClickEvent(QMouseEvent* event) { press(event, fals
 // figure's outline, the coordinates) waits for the frame: the window shows
 // the same, and the moves nobody would see are not drawn.
 void ImageControl::mouseMoveEvent(QMouseEvent* event) {
-  lastScenePosition_ = scenePosition(event);
   const QPoint p = pointerPixel(event);
   FrameClock* clock = frameClock();
   if (clock && !clock->frameDue() && moveMayWait && moveMayWait()) {
@@ -359,9 +357,7 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event) {
 
 // The pointer has not moved in the window, so its position on the surface
 // follows from where the surface now lies in the window.
-void ImageControl::moveAgain() {
-  if (!lastScenePosition_) return;
-  const QPointF scene = *lastScenePosition_;
+void ImageControl::moveAgain(QPointF scene) {
   const QWidget* top = window();
   const QPointF local = scene - QPointF(top ? mapTo(top, QPoint(0, 0)) : QPoint(0, 0));
   dropWaitingMove();  // the pointer's newest picture pixel replaces it

@@ -63,10 +63,9 @@ class ImageControl : public QWidget, public PictureSurface {
   // picture (and so clicks).
   QPoint pointerPixel(const QMouseEvent* event) const;
   bool releasesInside(const QMouseEvent* event) const;
-  // Delivers a move at the picture pixel that now lies under the pointer's
-  // last position in the window: the picture has scrolled beneath a pointer
-  // that held still. Nothing without a pointer event seen.
-  void moveAgain();
+  // Delivers a move at the picture pixel under a pointer at `scene` in the
+  // window: the picture has scrolled beneath a pointer that held still.
+  void moveAgain(QPointF scene);
   // Lets go of the copies kept for painting (pictures not of plain 32 bits)
   // of the tiles that lie wholly outside `area`, in picture pixels.
   void keepShownNear(const QRect& area);
@@ -125,8 +124,6 @@ class ImageControl : public QWidget, public PictureSurface {
   QPointer<FrameClock> clock_;
   // The picture pixel of the move waiting for the frame.
   std::optional<QPoint> waitingMove_;
-  // Where the last press or move had the pointer in the window.
-  std::optional<QPointF> lastScenePosition_;
   // Set by a left press, taken by the left release: that release clicks.
   bool clickArmed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/SurfaceScroller.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QPainter>
@@ -172,7 +173,7 @@ void SurfaceScroller::scrollTo(QPoint origin) {
   // The picture has brought another pixel under a pointer that rests over
   // it or holds a drag: the status texts, a figure's preview and a paste's
   // outline follow it there.
-  if (moves && (held_ || over_)) surface_.moveAgain();
+  if (moves && (held_ || over_)) surface_.moveAgain(pointerAt_);
 }
 
 // Qt's way with a wheel: a notch (120) is the desktop's lines of scroll; a
@@ -189,7 +190,7 @@ void SurfaceScroller::wheel(const QWheelEvent& event) {
 }
 
 void SurfaceScroller::followPointer(QPointF scene, bool held) {
-  heldAt_ = scene;
+  pointerAt_ = scene;
   held_ = held;
   const QPointF at = scene - QPointF(view_->mapTo(surface_.window(), QPoint(0, 0)));
   const bool outside = beyond(at.x(), view_->width()) != 0 || beyond(at.y(), view_->height()) != 0;
@@ -204,7 +205,7 @@ void SurfaceScroller::followPointer(QPointF scene, bool held) {
 // Each tick brings in a strip on the side the pointer lies beyond; once
 // the picture's edge is in sight there is nothing more to bring in.
 void SurfaceScroller::autoScrollStep() {
-  const QPointF at = heldAt_ - QPointF(view_->mapTo(surface_.window(), QPoint(0, 0)));
+  const QPointF at = pointerAt_ - QPointF(view_->mapTo(surface_.window(), QPoint(0, 0)));
   const QPointF by(beyond(at.x(), view_->width()), beyond(at.y(), view_->height()));
   if (!held_ || by.isNull()) {
     autoScroll_.stop();
@@ -238,6 +239,12 @@ bool SurfaceScroller::eventFilter(QObject* watched, QEvent* event) {
       followPointer(surface_.window()->mapFromGlobal(me->globalPosition()), me->buttons() & Qt::LeftButton);
       return false;
     }
+    case QEvent::Enter:
+      // Also where no move follows: another control let go of the pointer,
+      // or a window in front of this one went.
+      pointerAt_ = surface_.window()->mapFromGlobal(static_cast<const QEnterEvent*>(event)->globalPosition());
+      over_ = true;
+      return false;
     case QEvent::Leave: over_ = false; return false;
     case QEvent::Wheel:
       if (!horizontal_->isVisible() && !vertical_->isVisible()) return false;

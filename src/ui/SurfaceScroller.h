@@ -89,10 +89,10 @@ class SurfaceScroller : public QObject {
   // A wheel's turns that have not made a whole step yet, in pixels.
   QPointF wheelRest_;
   QTimer autoScroll_;
-  // The pointer's place in the window while a drag holds it.
-  QPointF heldAt_;
+  // The pointer's place in the window, as the surface last heard of it.
+  QPointF pointerAt_;
   bool held_ = false;
-  // The pointer rests over the shown part: its last event there came inside
-  // the view, and it has not left the surface since.
+  // The pointer rests over the shown part: it came onto the surface, or
+  // its last event there came inside the view, and it has not left since.
   bool over_ = false;
 };

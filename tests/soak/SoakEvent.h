@@ -25,6 +25,8 @@ enum class Kind {
   Clipboard,    // another program changes the clipboard
   About,        // "O programu", the box closed again
   Quit,         // "Konec"
+  Wheel,        // the wheel turned a notch where the pointer is: index 0 down,
+                // 1 up, 2 down with Shift (right), 3 up with Shift (left)
 };
 
 enum class Mouse { Left, Right, Middle };
@@ -48,6 +50,8 @@ inline constexpr const char* kKeys[] = {"Ctrl+Z", "Ctrl+V", "Ctrl+C", "Shift+Ins
                                         "Right",  "Up",     "Down",   "PgUp",      "PgDown", "Home",
                                         "End",    "Esc",    "Space",  "A"};
 inline constexpr int kKeyCount = 16;
+
+inline constexpr const char* kWheelTurns[] = {"down", "up", "right", "left"};
 
 // What another program can put on the clipboard.
 enum class ClipAction { Image, Text, Clear, Undecodable, NoData, Block, Unblock };

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstring>
 
@@ -113,14 +114,20 @@ Harness::~Harness() {
   setErrorBoxHook({});
 }
 
-QPoint Harness::windowPoint(int x, int y) const { return origin_ + QPoint(x, y); }
+QPoint Harness::windowPoint(int x, int y) const {
+  return origin_ + QPoint(x, y) - QPoint(model_.scrollX(), model_.scrollY());
+}
+
+QPoint Harness::pictureAt(QPoint window) const {
+  return window - origin_ + QPoint(model_.scrollX(), model_.scrollY());
+}
 
 // QTest takes the window point (0, 0) for "the middle of the window".
 bool Harness::usablePoint(int x, int y) const { return !windowPoint(x, y).isNull(); }
 
 // The scroll bars are Qt's own and scroll on their own time (a held press
-// repeats): the run keeps its presses off them, so that the picture stays
-// at its origin and a run replays alike.
+// repeats): the run keeps its presses off them, so that the picture scrolls
+// only by the wheel and a run replays alike.
 bool Harness::onScrollBar(int x, int y) const {
   return qobject_cast<QScrollBar*>(w_->childAt(windowPoint(x, y))) != nullptr;
 }
@@ -144,6 +151,10 @@ bool Harness::applicable(const Event& e) const {
     case Kind::DoubleClick: return !model_.anyHeld() && usablePoint(e.x, e.y) && !onScrollBar(e.x, e.y);
     case Kind::Key:
     case Kind::Clipboard: return true;
+    // Over the shown picture, where the surface takes the wheel, and with
+    // no button held elsewhere (the control holding the pointer would).
+    case Kind::Wheel:
+      return model_.onPicture(model_.pointerX(), model_.pointerY()) && (!model_.anyHeld() || model_.grabbedByPicture());
     // The editor's commands come from the keyboard through the menus too,
     // also while a button is held; the others bring up a window.
     case Kind::Menu: return !model_.anyHeld() || (e.index >= 3 && e.index <= 13);
@@ -186,8 +197,10 @@ void Harness::apply(const Event& e) {
     case Kind::Clipboard: clipboard(e); break;
     case Kind::About: about(e, fx); break;
     case Kind::Quit: quit(fx); break;
+    case Kind::Wheel: wheel(e, fx); break;
   }
   ++tally_.events;
+  if (fileDialogs_ > 0 || colourDialogs_ > 0 || aboutBoxes_ > 0) model_.windowInFrontGone();
   showPart();
   check(e, fx);
   ++tally_.byMode[static_cast<int>(model_.rezim) & 15];
@@ -272,11 +285,27 @@ void Harness::command(const Event& e, Effects& fx) {
                                             w_->tlbzrusvyber, w_->tlbkopiruj, w_->tlbtuzka, w_->tlbusecka,
                                             w_->tlbelipsa, w_->tlbobdelnik, w_->tlbvypln,  w_->tlbguma};
   QToolButton* b = buttons[e.index];
-  const QPoint at = b->mapTo(w_.get(), b->rect().center()) - origin_;
+  const QPoint at = pictureAt(b->mapTo(w_.get(), b->rect().center()));
   model_.press(Mouse::Left, at.x(), at.y(), false, 0, fx);
   model_.release(Mouse::Left, at.x(), at.y(), fx);
   model_.toolButton(e.index, fx);
   QTest::mouseClick(window_, Qt::LeftButton, {}, windowPoint(at.x(), at.y()));
+}
+
+// A notch where the pointer rests, as the window hands it to the surface
+// under it.
+void Harness::wheel(const Event& e, Effects& fx) {
+  const int before = model_.scrollX() + model_.scrollY();
+  model_.wheel(e.index, fx);
+  ++tally_.wheels;
+  if (model_.scrollX() + model_.scrollY() != before) ++tally_.scrolled;
+  ImageControl* surface = w_->imgkresleni;
+  const QPointF local(surface->mapFrom(w_.get(), windowPoint(model_.pointerX(), model_.pointerY())));
+  const bool sideways = e.index >= 2;
+  QWheelEvent turn(local, surface->mapToGlobal(local), QPoint(), QPoint(0, e.index % 2 == 0 ? -120 : 120),
+                   QTestPrivate::qtestMouseButtons, sideways ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase,
+                   false);
+  QApplication::sendEvent(surface, &turn);
 }
 
 void Harness::key(int index, Effects& fx) {
@@ -298,7 +327,7 @@ void Harness::key(int index, Effects& fx) {
 void Harness::swatch(const Event& e, Effects& fx) {
   QWidget* panel = e.index == 0 ? w_->pnlpopredi : w_->pnlpozadi;
   // A point of the background swatch that the pen swatch does not cover.
-  const QPoint at = panel->mapTo(w_.get(), e.index == 0 ? QPoint(4, 4) : QPoint(13, 13)) - origin_;
+  const QPoint at = pictureAt(panel->mapTo(w_.get(), e.index == 0 ? QPoint(4, 4) : QPoint(13, 13)));
   model_.press(Mouse::Left, at.x(), at.y(), false, 0, fx);
   model_.release(Mouse::Left, at.x(), at.y(), fx);
   const TColor openedWith = model_.dialogColour;
@@ -372,7 +401,7 @@ void Harness::fileCommand(const Event& e, Effects& fx) {
   });
   if (e.viaButton) {
     QToolButton* b = open ? w_->tlbotevri : w_->tlbuloz;
-    const QPoint at = b->mapTo(w_.get(), b->rect().center()) - origin_;
+    const QPoint at = pictureAt(b->mapTo(w_.get(), b->rect().center()));
     model_.press(Mouse::Left, at.x(), at.y(), false, 0, fx);
     model_.release(Mouse::Left, at.x(), at.y(), fx);
     QTest::mouseClick(window_, Qt::LeftButton, {}, windowPoint(at.x(), at.y()));

@@ -408,6 +408,15 @@ TEST_F(Scrolling, AWheelUnderThePointerMovesItOnThePicture) {
   EXPECT_EQ(status(2), QStringLiteral("Y=%1").arg(150 + notch));
   wheel({0, 120});
   EXPECT_EQ(status(2), QStringLiteral("Y=150"));
+  // Pressed beside the surface and let go over it: the surface hears the
+  // pointer come in where it was let go, with no move.
+  const QPoint beside = w->imgkresleni->mapTo(w.get(), QPoint(-4, 300));
+  QTest::mousePress(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, beside);
+  QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->imgkresleni->mapTo(w.get(), QPoint(400, 300)));
+  wheel({0, -120});
+  EXPECT_EQ(status(1), QStringLiteral("X=400"));
+  EXPECT_EQ(status(2), QStringLiteral("Y=%1").arg(300 + notch));
+  wheel({0, 120});
 
   command(&Editor::menuuseckaClick);
   press(100, 100);
