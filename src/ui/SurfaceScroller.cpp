@@ -90,7 +90,7 @@ SurfaceScroller::SurfaceScroller(ImageControl& surface, QWidget& client)
   // Another picture is shown from its top left corner.
   connect(&surface, &ImageControl::bitmapReplaced, this, [this] {
     autoScroll_.stop();
-    origin_ = QPoint();
+    origin_ = keptAround_ = QPoint();
     layout();
   });
   autoScroll_.setInterval(kAutoScrollInterval);
@@ -162,9 +162,14 @@ void SurfaceScroller::scrollTo(QPoint origin) {
   if (moves) {
     origin_ = o;
     surface_.move(-o);  // only a picture in the view has anywhere to go
-    // What is in sight and a view's size around it stays ready to paint.
+    // What is in sight and a view's size around it stays ready to paint;
+    // looked over once the scroll has gone half a view from the last time.
     const QSize shown = view_->size();
-    surface_.keepShownNear(QRect(o, shown).adjusted(-shown.width(), -shown.height(), shown.width(), shown.height()));
+    if (std::abs(o.x() - keptAround_.x()) * 2 >= shown.width() ||
+        std::abs(o.y() - keptAround_.y()) * 2 >= shown.height()) {
+      keptAround_ = o;
+      surface_.keepShownNear(QRect(o, shown).adjusted(-shown.width(), -shown.height(), shown.width(), shown.height()));
+    }
   }
   settingBars_ = true;
   horizontal_->setValue(o.x());

@@ -84,6 +84,8 @@ class SurfaceScroller : public QObject {
   QScrollBar* vertical_;
   QRect room_;
   QPoint origin_;
+  // The origin at which the surface last let go of shown copies far away.
+  QPoint keptAround_;
   // Bars set from origin_ do not scroll again.
   bool settingBars_ = false;
   // A wheel's turns that have not made a whole step yet, in pixels.
