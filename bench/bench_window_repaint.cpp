@@ -11,6 +11,12 @@
 // surface repainted after every move, as if nothing told the surface what
 // changed.
 //
+// On an 8000 × 6000 picture, which scrolls: a wheel step (beside it the
+// same step with the whole shown part repainted, as if nothing were copied),
+// a drag's moves at the origin and scrolled to the picture's middle, and
+// each step of a drag held beyond the shown part, which scrolls and moves
+// the gesture on.
+//
 //   build/bench/bench_window_repaint                       # the full run
 //   build/bench/bench_window_repaint --benchmark_filter=Ellipse
 
@@ -21,7 +27,9 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +43,7 @@
 #include "pikolorunit1.h"
 #include "ui/ErrorBox.h"
 #include "ui/FrameClock.h"
+#include "ui/SurfaceScroller.h"
 
 namespace {
 
@@ -141,6 +150,129 @@ void allCases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Move)
     ->Apply(allCases)
     ->ArgNames({"gesture", "big", "bpp", "whole"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+constexpr int kHugeWidth = 8000, kHugeHeight = 6000;
+
+// A window showing an 8000 x 6000 picture of bpp bits, every frame let come
+// at once; `measure` runs each iteration, timed in the process's CPU.
+void withHugePicture(benchmark::State& state, int bpp, const std::function<void(Tfrmpikolor&)>& setUp,
+                     const std::function<void(Tfrmpikolor&, int)>& step) {
+  int errors = 0;
+  setErrorBoxHook([&errors](const QString&) { ++errors; });
+  {
+    Tfrmpikolor window;
+    window.show();
+    window.imgkresleni->setBitmap(std::make_unique<TBitmap>(kHugeWidth, kHugeHeight, bpp, 0xFFFFFF));
+    FrameClock* clock = FrameClock::of(&window);
+    QApplication::processEvents();
+    setUp(window);
+    clock->catchUp();
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+      const double t0 = processCpuSeconds();
+      step(window, i++);
+      clock->catchUp();
+      QApplication::processEvents();
+      state.SetIterationTime(processCpuSeconds() - t0);
+    }
+  }
+  setErrorBoxHook({});
+  if (errors > 0) {
+    gHandlerFailed = true;
+    state.SkipWithError("a handler reported an error");
+  }
+}
+
+// range(0): bits per pixel; range(1): 1 to repaint the whole shown part
+// after each step. Wheel notches down to the picture's bottom, then up.
+void BM_WheelStep(benchmark::State& state) {
+  const bool wholeRepaint = state.range(1) != 0;
+  int direction = -120;
+  withHugePicture(
+      state, static_cast<int>(state.range(0)), [](Tfrmpikolor&) {},
+      [&](Tfrmpikolor& window, int) {
+        SurfaceScroller& scroller = *window.surfaceScroller;
+        const int y = scroller.origin().y();
+        if (y >= scroller.verticalBar()->maximum()) direction = 120;
+        if (y <= 0) direction = -120;
+        ImageControl* img = window.imgkresleni;
+        const QPointF at(scroller.origin() + QPoint(100, 100));
+        QWheelEvent e(at, img->mapToGlobal(at), QPoint(), QPoint(0, direction), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(img, &e);
+        if (wholeRepaint) scroller.view()->update();
+      });
+  state.SetLabel(std::to_string(state.range(0)) + " bpp" + (wholeRepaint ? " whole shown part" : " copied"));
+}
+BENCHMARK(BM_WheelStep)
+    ->ArgsProduct({{24, 32}, {0, 1}})
+    ->ArgNames({"bpp", "whole"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// range(0): gesture (line, pencil or the 200 x 150 ellipse); range(1): 1 to
+// scroll to the picture's middle first. The path lies in the shown part.
+void BM_ScrolledMove(benchmark::State& state) {
+  const auto gesture = static_cast<Gesture>(state.range(0));
+  const bool scrolled = state.range(1) != 0;
+  QPoint origin;
+  const auto at = [&](QPoint p) { return origin + p; };
+  withHugePicture(
+      state, 24,
+      [&](Tfrmpikolor& window) {
+        if (scrolled) window.surfaceScroller->scrollTo({kHugeWidth / 2, kHugeHeight / 2});
+        origin = window.surfaceScroller->origin();
+        (gesture == kLine ? window.tlbusecka : gesture == kPencil ? window.tlbtuzka : window.tlbelipsa)->click();
+        mouse(window.imgkresleni, QEvent::MouseButtonPress, at(pathPoint(0)), Qt::LeftButton, Qt::LeftButton);
+      },
+      [&](Tfrmpikolor& window, int i) {
+        const QPoint p = gesture == kSmallEllipse ? QPoint(300, 250) - QPoint(i & 1, i & 1) : pathPoint(i + 1);
+        mouse(window.imgkresleni, QEvent::MouseMove, at(p), Qt::NoButton, Qt::LeftButton);
+      });
+  state.SetLabel(std::string(kGestureNames[gesture]) + (scrolled ? " scrolled" : " at the origin"));
+}
+BENCHMARK(BM_ScrolledMove)
+    ->ArgsProduct({{kSmallEllipse, kLine, kPencil}, {0, 1}})
+    ->ArgNames({"gesture", "scrolled"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A line or pencil drag held 40 pixels beyond the shown part's bottom right
+// corner, one step of the drag's scrolling each iteration (its timer held
+// back); at the picture's edge the pointer goes beyond the other corner.
+void BM_AutoScrollStep(benchmark::State& state) {
+  const auto gesture = static_cast<Gesture>(state.range(0));
+  bool forward = true;
+  const auto beyond = [](Tfrmpikolor& window, bool towardsEnd) {
+    QWidget* view = window.surfaceScroller->view();
+    const QPoint p = towardsEnd ? QPoint(view->width() + 40, view->height() + 40) : QPoint(-40, -40);
+    return window.imgkresleni->mapFrom(view, p);
+  };
+  withHugePicture(
+      state, 24,
+      [&](Tfrmpikolor& window) {
+        window.surfaceScroller->setAutoScrollInterval(24 * 3600 * 1000);
+        (gesture == kLine ? window.tlbusecka : window.tlbtuzka)->click();
+        mouse(window.imgkresleni, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+        mouse(window.imgkresleni, QEvent::MouseMove, beyond(window, true), Qt::NoButton, Qt::LeftButton);
+      },
+      [&](Tfrmpikolor& window, int) {
+        SurfaceScroller& scroller = *window.surfaceScroller;
+        if (!scroller.autoScrolling()) {
+          forward = !forward;
+          mouse(window.imgkresleni, QEvent::MouseMove, beyond(window, forward), Qt::NoButton, Qt::LeftButton);
+        }
+        scroller.autoScrollStep();
+      });
+  state.SetLabel(std::string(kGestureNames[gesture]) + " held beyond the shown part");
+}
+BENCHMARK(BM_AutoScrollStep)
+    ->Arg(kLine)
+    ->Arg(kPencil)
+    ->ArgNames({"gesture"})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -37,6 +37,7 @@
 #include "ui/FrameClock.h"
 #include "ui/MainWindowSize.h"
 #include "ui/StatusPanel.h"
+#include "ui/SurfaceScroller.h"
 
 Tfrmpikolor* frmpikolor = nullptr;
 
@@ -47,6 +48,8 @@ constexpr int kToolBarLeft = 8;
 constexpr int kToolBarTop = 8;
 constexpr int kToolBarHeight = 44;
 constexpr int kStatusBarHeight = 21;
+constexpr int kSurfaceLeft = 8;
+constexpr int kSurfaceTop = 56;
 // value * numerator / denominator, rounded to the nearest whole number.
 int scaled(int value, int numerator, int denominator) {
   const long long twice = 2LL * value * numerator;
@@ -329,7 +332,7 @@ void Tfrmpikolor::createControls() {
 
   imgkresleni = new ImageControl(client);
   describeForAccessibility(imgkresleni, QAccessible::Canvas, QStringLiteral("Kreslicí plocha"));
-  imgkresleni->setGeometry(8, 56, 809, 529);
+  imgkresleni->setGeometry(kSurfaceLeft, kSurfaceTop, 809, 529);
   // The surface enters its handlers through the error guard itself; the
   // editor is shown after each, also one that fails.
   struct ShownAfter {
@@ -357,12 +360,14 @@ void Tfrmpikolor::createControls() {
     editor().leftReleaseMissed();
   };
   imgkresleni->moveMayWait = [this] { return editor().moveLeavesNoMark(); };
+  surfaceScroller = new SurfaceScroller(*imgkresleni, *client);
+  surfaceScroller->setRoom(surfaceRoom(QSize(kClientWidth, kClientHeight)));
   // A taller client area moves the tool bar down over the surface's top; the
   // tool bar stays above it there, its buttons whole.
   ToolBar1->raise();
 
-  // Made after the drawing surface, so that it covers a picture too large
-  // for the window.
+  // Made after the drawing surface: the surface's room ends above it, but
+  // a client area too low for any room still shows the status bar whole.
   stbrkresleni = new QFrame(client);
   describeForAccessibility(stbrkresleni, QAccessible::StatusBar, QString());
   stbrkresleni->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
@@ -531,6 +536,13 @@ void Tfrmpikolor::layoutClient(const QSize& client) {
   stbrkresleni->setGeometry(0, client.height() - kStatusBarHeight, client.width(), kStatusBarHeight);
   const int centre = kToolBarTop + kToolBarHeight / 2;
   ToolBar1->move(kToolBarLeft, scaled(centre, client.height(), kClientHeight) - kToolBarHeight / 2);
+  surfaceScroller->setRoom(surfaceRoom(client));
+}
+
+// The room right of and below the surface's top left corner, down to the
+// status bar.
+QRect Tfrmpikolor::surfaceRoom(const QSize& client) {
+  return {kSurfaceLeft, kSurfaceTop, client.width() - kSurfaceLeft, client.height() - kStatusBarHeight - kSurfaceTop};
 }
 
 // --- Creation and end -------------------------------------------------------

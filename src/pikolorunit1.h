@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <QSize>
 #include <array>
 #include <functional>
@@ -35,6 +36,7 @@ class QToolButton;
 class TBitmap;
 class TCanvas;
 class MainWindowSize;
+class SurfaceScroller;
 
 class Tfrmpikolor : public QMainWindow {
   Q_OBJECT
@@ -93,6 +95,9 @@ class Tfrmpikolor : public QMainWindow {
   QFrame* pnlpopredi = nullptr;
   QFrame* pnlpozadi = nullptr;
   ImageControl* imgkresleni = nullptr;
+  // The room the surface may take, and the scroll bars of a picture larger
+  // than that room.
+  SurfaceScroller* surfaceScroller = nullptr;
   QFrame* stbrkresleni = nullptr;
   // The status bar's panels 0, 1 and 2.
   std::array<QLabel*, 3> stbrkresleniPanels{};
@@ -168,6 +173,7 @@ class Tfrmpikolor : public QMainWindow {
   void createControls();
   void findGivenNames();
   void layoutClient(const QSize& client);
+  static QRect surfaceRoom(const QSize& client);
   void wire(QMenu* menu, QAction* item, std::function<void()> command);
   void wire(QToolButton* button, std::function<void()> command);
 };

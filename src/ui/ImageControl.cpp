@@ -92,6 +92,7 @@ void ImageControl::setBitmap(std::unique_ptr<TBitmap> bitmap) {
   if (bitmap_) resize(bitmap_->Width(), bitmap_->Height());
   describeSize();
   update();
+  emit bitmapReplaced();
 }
 
 // A screen reader learns the picture's size from the surface's description.
@@ -173,6 +174,20 @@ void ImageControl::takeWritten() {
   if (!region.isEmpty()) update(region);
 }
 
+// A picture that scrolls would otherwise end up with a shown copy of every
+// tile, a third again of a 24-bit picture's memory; copies far from the
+// part in sight are made again if it comes back.
+void ImageControl::keepShownNear(const QRect& area) {
+  if (shown_.empty() || !bitmap_) return;
+  constexpr int T = TBitmap::kTile;
+  const std::size_t columns = static_cast<std::size_t>(tiles::Reader(*bitmap_).columns());
+  const QRect kept(QPoint(area.left() / T, area.top() / T), QPoint(area.right() / T, area.bottom() / T));
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    if (shown_[i].isNull()) continue;
+    if (!kept.contains(static_cast<int>(i % columns), static_cast<int>(i / columns))) shown_[i] = QImage();
+  }
+}
+
 const QImage& ImageControl::shownTile(int tx, int ty) {
   constexpr int T = TBitmap::kTile;
   const std::size_t tilesY = static_cast<std::size_t>(bitmap_->Height() + T - 1) / T;
@@ -227,21 +242,37 @@ void ImageControl::paintEvent(QPaintEvent* event) {
 // pointer. The position in the window (the event's scene position) keeps its
 // fraction: from it comes the device pixel under the pointer, and the
 // picture pixel is the one whose block of device pixels holds it, as the
-// picture is drawn. Events that do not come through the window (sent to the
+// picture is drawn. A move that Qt hands on as the pointer comes in from a
+// neighbouring control has no scene position; its global one keeps the
+// fraction too. Events that do not come through the window (sent to the
 // surface directly) carry no other position than their own.
 QPoint ImageControl::pointerPixel(const QMouseEvent* event) const {
+  return pixelAt(event->position(), scenePosition(event));
+}
+
+QPointF ImageControl::scenePosition(const QMouseEvent* event) const {
+  const QWidget* top = window();
+  if (!top || pixelFromScene(event->position(), event->scenePosition())) return event->scenePosition();
+  return top->mapFromGlobal(event->globalPosition());
+}
+
+std::optional<QPoint> ImageControl::pixelFromScene(QPointF local, QPointF scene) const {
+  const QWidget* top = window();
+  if (!top || !top->windowHandle()) return std::nullopt;
   const qreal ratio = devicePixelRatioF();
-  QPoint pixel(static_cast<int>(std::floor(event->position().x())), static_cast<int>(std::floor(event->position().y())));
-  if (const QWidget* top = window(); top && top->windowHandle()) {
-    const QPointF device = event->scenePosition() * ratio;
-    const QPointF corner = QPointF(mapTo(top, QPoint(0, 0))) * ratio;
-    const QPointF offset(std::round(device.x()) - corner.x(), std::round(device.y()) - corner.y());
-    // A scene position that does not match the event (one made up for the
-    // surface alone) is not used.
-    const QPointF drift = offset / ratio - event->position();
-    if (std::abs(drift.x()) <= 0.5 + 1e-6 && std::abs(drift.y()) <= 0.5 + 1e-6)
-      pixel = {picturePixelAt(offset.x(), ratio), picturePixelAt(offset.y(), ratio)};
-  }
+  const QPointF device = scene * ratio;
+  const QPointF corner = QPointF(mapTo(top, QPoint(0, 0))) * ratio;
+  const QPointF offset(std::round(device.x()) - corner.x(), std::round(device.y()) - corner.y());
+  // A scene position that does not match the event (one made up for the
+  // surface alone) is not used.
+  const QPointF drift = offset / ratio - local;
+  if (std::abs(drift.x()) > 0.5 + 1e-6 || std::abs(drift.y()) > 0.5 + 1e-6) return std::nullopt;
+  return QPoint(picturePixelAt(offset.x(), ratio), picturePixelAt(offset.y(), ratio));
+}
+
+QPoint ImageControl::pixelAt(QPointF local, QPointF scene) const {
+  const QPoint pixel = pixelFromScene(local, scene)
+                           .value_or(QPoint(static_cast<int>(std::floor(local.x())), static_cast<int>(std::floor(local.y()))));
   // The platform hands pointer positions over as signed 16-bit values.
   return {static_cast<std::int16_t>(pixel.x()), static_cast<std::int16_t>(pixel.y())};
 }
@@ -284,6 +315,15 @@ void ImageControl::mouseMoveEvent(QMouseEvent* event) {
   }
   dropWaitingMove();  // this move replaces it
   deliverMove(p);
+}
+
+// The pointer has not moved in the window, so its position on the surface
+// follows from where the surface now lies in the window.
+void ImageControl::moveAgain(QPointF scene) {
+  const QWidget* top = window();
+  const QPointF local = scene - QPointF(top ? mapTo(top, QPoint(0, 0)) : QPoint(0, 0));
+  dropWaitingMove();  // the pointer's newest picture pixel replaces it
+  deliverMove(pixelAt(local, scene));
 }
 
 void ImageControl::deliverMove(QPoint pixel) {

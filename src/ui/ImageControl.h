@@ -69,6 +69,12 @@ class ImageControl : public QWidget, public PictureSurface {
   // picture (and so clicks).
   QPoint pointerPixel(const QMouseEvent* event) const;
   bool releasesInside(const QMouseEvent* event) const;
+  // Delivers a move at the picture pixel under a pointer at `scene` in the
+  // window: the picture has scrolled beneath a pointer that held still.
+  void moveAgain(QPointF scene);
+  // Lets go of the copies kept for painting (pictures not of plain 32 bits)
+  // of the tiles that lie wholly outside `area`, in picture pixels.
+  void keepShownNear(const QRect& area);
 
   // The event handlers; each is entered through the error guard.
   std::function<void(TMouseButton, int, int)> onMouseDown;
@@ -82,6 +88,10 @@ class ImageControl : public QWidget, public PictureSurface {
   // after it: asked at each move that comes sooner; without it no move waits.
   std::function<bool()> moveMayWait;
 
+ signals:
+  // setBitmap has put another picture in: the surface has its size.
+  void bitmapReplaced();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -94,6 +104,12 @@ class ImageControl : public QWidget, public PictureSurface {
 
  private:
   void press(QMouseEvent* event, bool armsClick);
+  // The picture pixel under a pointer at `local` on the surface and at
+  // `scene` in its window; the second none where the two do not match.
+  QPoint pixelAt(QPointF local, QPointF scene) const;
+  std::optional<QPoint> pixelFromScene(QPointF local, QPointF scene) const;
+  // The event's position in the window, with its fraction.
+  QPointF scenePosition(const QMouseEvent* event) const;
   // The clock of the window that shows the surface, looked up once found.
   FrameClock* frameClock();
   void deliverMove(QPoint pixel);

@@ -21,6 +21,7 @@
 #include "SoakHarness.h"
 #include "graphics/TBitmap.h"
 #include "pikolorunit1.h"
+#include "ui/SurfaceScroller.h"
 
 namespace soak {
 
@@ -152,6 +153,10 @@ void Harness::checkState() {
                              str(m.pictureHeight));
   if (w.imgkresleni->width() != pic.Width() || w.imgkresleni->height() != pic.Height())
     fail("surface size", "the surface is " + str(w.imgkresleni->width()) + "x" + str(w.imgkresleni->height()));
+  const QPoint scroll = w.surfaceScroller->origin();
+  if (scroll != QPoint(m.scrollX(), m.scrollY()))
+    fail("scroll", "the picture is scrolled to " + str(scroll.x()) + "," + str(scroll.y()) + ", expected " +
+                       str(m.scrollX()) + "," + str(m.scrollY()));
 
   // The check marks: the model's, and always only the active tool's.
   QAction* items[6] = {w.menubod, w.menuusecka, w.menuelipsa, w.menuobdelnik, w.menuvypln, w.menuguma};

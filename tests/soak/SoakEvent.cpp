@@ -98,6 +98,7 @@ std::string format(const Event& e) {
     case Kind::About: out << "about " << aboutName(e.about); break;
     case Kind::Quit: out << "quit"; break;
     case Kind::LostRelease: out << "lost-release " << (e.index == 0 ? "menu" : "about"); break;
+    case Kind::Wheel: out << "wheel " << kWheelTurns[e.index]; break;
   }
   return out.str();
 }
@@ -181,6 +182,14 @@ std::optional<Event> parse(const std::string& line) {
       if (how == aboutName(a)) e.about = a;
     }
     if (how != aboutName(e.about)) return std::nullopt;
+    return e;
+  }
+  if (word == "wheel") {
+    std::string turn;
+    if (!(in >> turn)) return std::nullopt;
+    e.kind = Kind::Wheel;
+    e.index = indexIn(kWheelTurns, turn);
+    if (e.index < 0) return std::nullopt;
     return e;
   }
   if (word == "quit") {

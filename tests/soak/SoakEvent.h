@@ -29,6 +29,8 @@ enum class Kind {
   // picture cannot see it: index 0, into the "Soubor" menu opened by Alt+S
   // (then Esc, Esc); 1, while the about box opened by Alt+N, O is up.
   LostRelease,
+  Wheel,        // the wheel turned a notch where the pointer is: index 0 down,
+                // 1 up, 2 down with Shift (right), 3 up with Shift (left)
 };
 
 enum class Mouse { Left, Right, Middle };
@@ -52,6 +54,8 @@ inline constexpr const char* kKeys[] = {"Ctrl+Z", "Ctrl+V", "Ctrl+C", "Shift+Ins
                                         "Right",  "Up",     "Down",   "PgUp",      "PgDown", "Home",
                                         "End",    "Esc",    "Space",  "A"};
 inline constexpr int kKeyCount = 16;
+
+inline constexpr const char* kWheelTurns[] = {"down", "up", "right", "left"};
 
 // What another program can put on the clipboard.
 enum class ClipAction { Image, Text, Clear, Undecodable, NoData, Block, Unblock };

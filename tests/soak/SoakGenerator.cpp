@@ -6,9 +6,6 @@
 namespace soak {
 
 namespace {
-// The visible part of the picture in a window of the designed size.
-constexpr int kVisibleWidth = 814, kVisibleHeight = 532;
-
 // Menu items and buttons by what they do: indices into kMenuItems and
 // kToolButtons.
 enum Category { Tool, Undo, Select, Copy, Paste, Cancel };
@@ -34,21 +31,23 @@ void Generator::nextPhase() {
 
 // Mostly near where the pointer is, now and then anywhere on the picture.
 void Generator::picturePoint(const Model& m, int& x, int& y) {
-  const int w = std::min(m.pictureWidth, kVisibleWidth), h = std::min(m.pictureHeight, kVisibleHeight);
-  if (w <= 0 || h <= 0) return neutralPoint(x, y);
+  const int x0 = m.scrollX(), y0 = m.scrollY(), x1 = m.shownRight(), y1 = m.shownBottom();
+  if (x1 <= x0 || y1 <= y0) return neutralPoint(m, x, y);
   if (m.onPicture(m.pointerX(), m.pointerY()) && chance(0.7)) {
-    x = std::clamp(m.pointerX() + uniform(-40, 40), 0, w - 1);
-    y = std::clamp(m.pointerY() + uniform(-40, 40), 0, h - 1);
+    x = std::clamp(m.pointerX() + uniform(-40, 40), x0, x1 - 1);
+    y = std::clamp(m.pointerY() + uniform(-40, 40), y0, y1 - 1);
   } else {
-    x = uniform(0, w - 1);
-    y = uniform(0, h - 1);
+    x = uniform(x0, x1 - 1);
+    y = uniform(y0, y1 - 1);
   }
 }
 
 // Places where a press lands on nothing that reacts: the window's margin,
 // the status bar, the client area left by a small picture, or outside the
 // window altogether.
-void Generator::neutralPoint(int& x, int& y) {
+// The places are the window's: in picture coordinates they move with the
+// scroll.
+void Generator::neutralPoint(const Model& m, int& x, int& y) {
   switch (pick({2, 2, 3, 2, 2, 1})) {
     case 0: x = uniform(-8, -1), y = uniform(0, 531); break;          // left margin
     case 1: x = uniform(-8, 813), y = uniform(532, 552); break;        // status bar
@@ -57,6 +56,8 @@ void Generator::neutralPoint(int& x, int& y) {
     case 4: x = uniform(814, 1100), y = uniform(-50, 800); break;      // right of it
     default: x = uniform(-400, 1100), y = uniform(553, 900); break;    // below it
   }
+  x += m.scrollX();
+  y += m.scrollY();
 }
 
 // With a button held anything goes: small steps, out of the picture and
@@ -71,7 +72,7 @@ void Generator::dragPoint(const Model& m, int& x, int& y) {
       x = uniform(-60, m.pictureWidth + 60);
       y = uniform(-80, m.pictureHeight + 60);
       break;
-    case 2: neutralPoint(x, y); break;
+    case 2: neutralPoint(m, x, y); break;
     default:
       x = uniform(-2000, 2000);
       y = uniform(-2000, 2000);
@@ -90,13 +91,21 @@ int Generator::command(bool menu) {
 
 Event Generator::pointer(const Model& m) {
   Event e;
+  // Over a picture that scrolls, now and then a notch of the wheel.
+  if (m.onPicture(m.pointerX(), m.pointerY()) && (m.shownRight() < m.pictureWidth || m.scrollX() > 0 ||
+                                                  m.shownBottom() < m.pictureHeight || m.scrollY() > 0) &&
+      chance(0.15)) {
+    e.kind = Kind::Wheel;
+    e.index = pick({4, 3, 2, 1});
+    return e;
+  }
   e.kind = pick({60, 32, 8}) == 1 ? Kind::Move : Kind::Press;
   if (e.kind == Kind::Press && chance(0.12)) e.kind = Kind::DoubleClick;
   if (e.kind != Kind::Move) e.button = static_cast<Mouse>(pick({75, 18, 7}));
   if (chance(e.kind == Kind::Move ? 0.75 : 0.82)) {
     picturePoint(m, e.x, e.y);
   } else {
-    neutralPoint(e.x, e.y);
+    neutralPoint(m, e.x, e.y);
   }
   return e;
 }
@@ -111,7 +120,11 @@ Event Generator::held(const Model& m) {
     e.index = uniform(0, 1);
     return e;
   }
-  switch (pick({55, 25, 4, 12, 4, 10})) {
+  switch (pick({55, 25, 4, 12, 4, 10, m.grabbedByPicture() && m.onPicture(m.pointerX(), m.pointerY()) ? 3.0 : 0})) {
+    case 6:
+      e.kind = Kind::Wheel;
+      e.index = pick({4, 3, 2, 1});
+      return e;
     case 0:
       e.kind = Kind::Move;
       dragPoint(m, e.x, e.y);

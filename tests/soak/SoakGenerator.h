@@ -32,7 +32,7 @@ class Generator {
   void nextPhase();
 
   void picturePoint(const Model& m, int& x, int& y);
-  void neutralPoint(int& x, int& y);
+  void neutralPoint(const Model& m, int& x, int& y);
   void dragPoint(const Model& m, int& x, int& y);
   int command(bool menu);
   Event pointer(const Model& m);

@@ -14,12 +14,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cstring>
 
@@ -30,6 +32,7 @@
 #include "graphics/Errors.h"
 #include "picture/TPicture.h"
 #include "pikolorunit1.h"
+#include "ui/SurfaceScroller.h"
 #include "ui/Clipboard.h"
 #include "ui/ErrorBox.h"
 #include "ui/PictureDialog.h"
@@ -88,7 +91,11 @@ Harness::Harness() : folder_(std::make_unique<QTemporaryDir>()) {
   QApplication::setActiveWindow(w_.get());
   if (!QTest::qWaitForWindowActive(w_.get())) throw std::runtime_error("the window is not active");
   window_ = w_->windowHandle();
+  // A drag beyond the shown part scrolls by a timer's time, which no replay
+  // would meet again: the run keeps the picture at its origin.
+  w_->surfaceScroller->setAutoScrollInterval(24 * 3600 * 1000);
   origin_ = w_->imgkresleni->mapTo(w_.get(), QPoint(0, 0));
+  showPart();
   QTest::mouseMove(window_, windowPoint(kRestX, kRestY));
   model_.placePointer(kRestX, kRestY);
   checkState();
@@ -107,10 +114,30 @@ Harness::~Harness() {
   setErrorBoxHook({});
 }
 
-QPoint Harness::windowPoint(int x, int y) const { return origin_ + QPoint(x, y); }
+QPoint Harness::windowPoint(int x, int y) const {
+  return origin_ + QPoint(x, y) - QPoint(model_.scrollX(), model_.scrollY());
+}
+
+QPoint Harness::pictureAt(QPoint window) const {
+  return window - origin_ + QPoint(model_.scrollX(), model_.scrollY());
+}
 
 // QTest takes the window point (0, 0) for "the middle of the window".
 bool Harness::usablePoint(int x, int y) const { return !windowPoint(x, y).isNull(); }
+
+// The scroll bars are Qt's own and scroll on their own time (a held press
+// repeats): the run keeps its presses off them, so that the picture scrolls
+// only by the wheel and a run replays alike.
+bool Harness::onScrollBar(int x, int y) const {
+  return qobject_cast<QScrollBar*>(w_->childAt(windowPoint(x, y))) != nullptr;
+}
+
+// The scroll bars of a larger picture take part of the room.
+void Harness::showPart() {
+  const QWidget* view = w_->surfaceScroller->view();
+  const QSize shown = view->isVisible() ? view->size() : w_->imgkresleni->size();
+  model_.showPart(shown.width(), shown.height());
+}
 
 TBitmap& Harness::picture() const { return w_->imgkresleni->Bitmap(); }
 
@@ -118,15 +145,19 @@ QString Harness::path(const std::string& name) const { return folder_->filePath(
 
 bool Harness::applicable(const Event& e) const {
   switch (e.kind) {
-    case Kind::Press: return !model_.held(e.button) && usablePoint(e.x, e.y);
+    case Kind::Press: return !model_.held(e.button) && usablePoint(e.x, e.y) && (model_.anyHeld() || !onScrollBar(e.x, e.y));
     case Kind::Release: return model_.held(e.button) && usablePoint(e.x, e.y);
     case Kind::Move: return usablePoint(e.x, e.y);
-    case Kind::DoubleClick: return !model_.anyHeld() && usablePoint(e.x, e.y);
+    case Kind::DoubleClick: return !model_.anyHeld() && usablePoint(e.x, e.y) && !onScrollBar(e.x, e.y);
     case Kind::Key:
     case Kind::Clipboard: return true;
     case Kind::LostRelease:
       return model_.held(Mouse::Left) && !model_.held(Mouse::Right) && !model_.held(Mouse::Middle) &&
              model_.grabbedByPicture() && AboutBox;
+    // Over the shown picture, where the surface takes the wheel, and with
+    // no button held elsewhere (the control holding the pointer would).
+    case Kind::Wheel:
+      return model_.onPicture(model_.pointerX(), model_.pointerY()) && (!model_.anyHeld() || model_.grabbedByPicture());
     // The editor's commands come from the keyboard through the menus too,
     // also while a button is held; the others bring up a window.
     case Kind::Menu: return !model_.anyHeld() || (e.index >= 3 && e.index <= 13);
@@ -170,8 +201,11 @@ void Harness::apply(const Event& e) {
     case Kind::About: about(e, fx); break;
     case Kind::Quit: quit(fx); break;
     case Kind::LostRelease: lostRelease(e, fx); break;
+    case Kind::Wheel: wheel(e, fx); break;
   }
   ++tally_.events;
+  if (fileDialogs_ > 0 || colourDialogs_ > 0 || aboutBoxes_ > 0) model_.windowInFrontGone();
+  showPart();
   check(e, fx);
   ++tally_.byMode[static_cast<int>(model_.rezim) & 15];
   if (model_.pictureWidth < 32 || model_.pictureHeight < 32) ++tally_.smallPicture;
@@ -255,11 +289,27 @@ void Harness::command(const Event& e, Effects& fx) {
                                             w_->tlbzrusvyber, w_->tlbkopiruj, w_->tlbtuzka, w_->tlbusecka,
                                             w_->tlbelipsa, w_->tlbobdelnik, w_->tlbvypln,  w_->tlbguma};
   QToolButton* b = buttons[e.index];
-  const QPoint at = b->mapTo(w_.get(), b->rect().center()) - origin_;
+  const QPoint at = pictureAt(b->mapTo(w_.get(), b->rect().center()));
   model_.press(Mouse::Left, at.x(), at.y(), false, 0, fx);
   model_.release(Mouse::Left, at.x(), at.y(), fx);
   model_.toolButton(e.index, fx);
   QTest::mouseClick(window_, Qt::LeftButton, {}, windowPoint(at.x(), at.y()));
+}
+
+// A notch where the pointer rests, as the window hands it to the surface
+// under it.
+void Harness::wheel(const Event& e, Effects& fx) {
+  const int before = model_.scrollX() + model_.scrollY();
+  model_.wheel(e.index, fx);
+  ++tally_.wheels;
+  if (model_.scrollX() + model_.scrollY() != before) ++tally_.scrolled;
+  ImageControl* surface = w_->imgkresleni;
+  const QPointF local(surface->mapFrom(w_.get(), windowPoint(model_.pointerX(), model_.pointerY())));
+  const bool sideways = e.index >= 2;
+  QWheelEvent turn(local, surface->mapToGlobal(local), QPoint(), QPoint(0, e.index % 2 == 0 ? -120 : 120),
+                   QTestPrivate::qtestMouseButtons, sideways ? Qt::ShiftModifier : Qt::NoModifier, Qt::NoScrollPhase,
+                   false);
+  QApplication::sendEvent(surface, &turn);
 }
 
 QWidget* Harness::keyTarget() {
@@ -286,7 +336,7 @@ void Harness::key(int index, Effects& fx) {
 void Harness::swatch(const Event& e, Effects& fx) {
   QWidget* panel = e.index == 0 ? w_->pnlpopredi : w_->pnlpozadi;
   // A point of the background swatch that the pen swatch does not cover.
-  const QPoint at = panel->mapTo(w_.get(), e.index == 0 ? QPoint(4, 4) : QPoint(13, 13)) - origin_;
+  const QPoint at = pictureAt(panel->mapTo(w_.get(), e.index == 0 ? QPoint(4, 4) : QPoint(13, 13)));
   model_.press(Mouse::Left, at.x(), at.y(), false, 0, fx);
   model_.release(Mouse::Left, at.x(), at.y(), fx);
   const TColor openedWith = model_.dialogColour;
@@ -360,7 +410,7 @@ void Harness::fileCommand(const Event& e, Effects& fx) {
   });
   if (e.viaButton) {
     QToolButton* b = open ? w_->tlbotevri : w_->tlbuloz;
-    const QPoint at = b->mapTo(w_.get(), b->rect().center()) - origin_;
+    const QPoint at = pictureAt(b->mapTo(w_.get(), b->rect().center()));
     model_.press(Mouse::Left, at.x(), at.y(), false, 0, fx);
     model_.release(Mouse::Left, at.x(), at.y(), fx);
     QTest::mouseClick(window_, Qt::LeftButton, {}, windowPoint(at.x(), at.y()));

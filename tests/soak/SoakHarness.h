@@ -49,6 +49,7 @@ struct Tally {
   long interrupted[16][kMenuItemCount] = {};
   long byMode[16] = {};      // events that left the editor in each mode
   long smallPicture = 0;     // events with a picture smaller than 32 x 32
+  long wheels = 0, scrolled = 0;  // notches of the wheel, and those that scrolled
 };
 
 class Harness {
@@ -66,6 +67,9 @@ class Harness {
   const Model& model() const { return model_; }
   // Whether the window can be given a pointer event at that picture point.
   bool usablePoint(int x, int y) const;
+  bool onScrollBar(int x, int y) const;
+  QPoint pictureAt(QPoint window) const;
+  void wheel(const Event& e, Effects& fx);
   const Tally& tally() const { return tally_; }
   // For the scripted run: "Konec" is then expected to end the running
   // event loop rather than one of the harness's own.
@@ -97,6 +101,7 @@ class Harness {
   [[noreturn]] void fail(const std::string& signature, const std::string& message) const;
 
   TBitmap& picture() const;
+  void showPart();
   QString path(const std::string& name) const;
 
   std::unique_ptr<QTemporaryDir> folder_;

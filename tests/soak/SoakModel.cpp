@@ -12,8 +12,6 @@ namespace soak {
 namespace {
 // The part of the surface that a window of the designed size shows: the
 // client area right of and below the surface's corner, above the status bar.
-constexpr int kVisibleWidth = 822 - 8;
-constexpr int kVisibleHeight = 609 - 21 - 56;
 
 constexpr int kMaxSnapshots = 999;
 
@@ -72,7 +70,22 @@ Model::Model() {
 }
 
 bool Model::onPicture(int x, int y) const {
-  return x >= 0 && y >= 0 && x < std::min(pictureWidth, kVisibleWidth) && y < std::min(pictureHeight, kVisibleHeight);
+  return x >= scrollX_ && y >= scrollY_ && x < shownRight() && y < shownBottom();
+}
+
+void Model::wheel(int index, Effects&) {
+  constexpr int kNotch = 3 * 20;
+  const bool sideways = index >= 2;
+  const int by = index % 2 == 0 ? kNotch : -kNotch;
+  int& scroll = sideways ? scrollX_ : scrollY_;
+  const int farthest = std::max(0, sideways ? pictureWidth - shownWidth_ : pictureHeight - shownHeight_);
+  const int to = std::clamp(scroll + by, 0, farthest);
+  if (to == scroll) return;
+  (sideways ? px_ : py_) += to - scroll;
+  scroll = to;
+  // The move reaches the surface when the surface holds the pointer, or
+  // when it last heard of the pointer over the shown part.
+  if (grab_ == Grab::Picture || (grab_ == Grab::None && hovering_)) mouseMove(px_, py_);
 }
 
 bool Model::held(Mouse b) const { return held_[idx(b)]; }
@@ -81,12 +94,18 @@ bool Model::held(Mouse b) const { return held_[idx(b)]; }
 
 // A press or a release at a new position comes after a move there. A move
 // reaches the surface when the surface holds the pointer grab, or when no
-// button is held and the pointer is over the surface.
+// button is held and the pointer is over the surface; one to elsewhere with
+// no button held leaves it.
 void Model::pointerTo(int x, int y, Effects&) {
   if (x == px_ && y == py_) return;
   px_ = x;
   py_ = y;
-  if (grab_ == Grab::Picture || (grab_ == Grab::None && onPicture(x, y))) mouseMove(x, y);
+  if (grab_ == Grab::Picture || (grab_ == Grab::None && onPicture(x, y))) {
+    hovering_ = onPicture(x, y);
+    mouseMove(x, y);
+  } else if (grab_ == Grab::None) {
+    hovering_ = false;
+  }
 }
 
 void Model::move(int x, int y, Effects& fx) { pointerTo(x, y, fx); }
@@ -99,6 +118,7 @@ void Model::press(Mouse b, int x, int y, bool second, int step, Effects& fx) {
   // last one is released.
   if (first) grab_ = onPicture(x, y) ? Grab::Picture : Grab::Other;
   if (grab_ != Grab::Picture) return;
+  hovering_ = onPicture(x, y);
   if (b == Mouse::Left) clickArmed_ = !second;
   mouseDown(b, x, y, step, fx);
 }
@@ -108,7 +128,11 @@ void Model::release(Mouse b, int x, int y, Effects& fx) {
   held_[idx(b)] = false;
   const Grab g = grab_;
   if (!anyHeld()) grab_ = Grab::None;
+  // Another control let go of the pointer over the picture: the surface
+  // hears it come in.
+  if (g == Grab::Other && grab_ == Grab::None) hovering_ = onPicture(x, y);
   if (g != Grab::Picture) return;
+  hovering_ = onPicture(x, y);
   const bool inside = x >= 0 && y >= 0 && x < pictureWidth && y < pictureHeight;
   bool clicks = false;
   if (b == Mouse::Left) {
@@ -435,6 +459,10 @@ void Model::open(bool viaButton, bool cancel, const FileOutcome& outcome, Effect
   set(Cmd::tlbzpet, false);
   pictureWidth = outcome.width;
   pictureHeight = outcome.height;
+  // The new picture shows from its origin; the pointer stays where it is
+  // in the window, over another picture pixel, and no move comes.
+  px_ -= scrollX_, py_ -= scrollY_;
+  scrollX_ = scrollY_ = 0;
   fx.opened = true;
 }
 

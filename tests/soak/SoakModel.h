@@ -26,6 +26,7 @@
 //   one that cannot be read at the placing click ends the gesture.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -151,9 +152,26 @@ class Model {
   void swatch(int which, bool confirmed, TColor colour, Effects& fx);
   void clipboardChanged(const ClipModel& clip) { clip_ = clip; }
 
+  // A notch of the wheel over the shown part of the picture (index as
+  // Event's): it scrolls by three lines of 20 pixels, held within the
+  // picture, and the pointer, which stays where it is in the window, lies
+  // over another picture pixel; the surface delivers a move there.
+  void wheel(int index, Effects& fx);
+  // A window came in front of the main window and went (a dialog, the
+  // about box): the pointer left the surface and came back to where it is.
+  void windowInFrontGone() { hovering_ = onPicture(px_, py_); }
   // Whether a point is on the visible part of the picture: what a press
   // with no button held lands on.
   bool onPicture(int x, int y) const;
+  // How much of the picture the window shows: the room right of and below
+  // the surface's corner, less the scroll bars a larger picture brings.
+  void showPart(int width, int height) { shownWidth_ = width, shownHeight_ = height; }
+  // The shown part, in picture coordinates: from the scroll's origin to
+  // the first column and row not shown.
+  int scrollX() const { return scrollX_; }
+  int scrollY() const { return scrollY_; }
+  int shownRight() const { return std::min(pictureWidth, scrollX_ + shownWidth_); }
+  int shownBottom() const { return std::min(pictureHeight, scrollY_ + shownHeight_); }
   bool held(Mouse b) const;
   bool anyHeld() const { return held_[0] || held_[1] || held_[2]; }
   bool grabbedByPicture() const { return grab_ == Grab::Picture; }
@@ -206,6 +224,11 @@ class Model {
 
   ClipModel clip_;
   int px_ = 0, py_ = 0;
+  // The room of a window of the designed size.
+  int shownWidth_ = 822 - 8, shownHeight_ = 609 - 21 - 56;
+  int scrollX_ = 0, scrollY_ = 0;
+  // The surface's last word of the pointer put it over the shown part.
+  bool hovering_ = false;
   bool held_[3] = {false, false, false};
   Grab grab_ = Grab::None;
   bool clickArmed_ = false;

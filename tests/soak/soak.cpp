@@ -132,7 +132,8 @@ void printTally(const Tally& t, const std::string& source) {
   for (Mode mode : {Mode::Line, Mode::Ellipse, Mode::Rectangle, Mode::Fill, Mode::Pencil, Mode::Eraser,
                     Mode::Selecting, Mode::SelectionMade, Mode::Paste, Mode::Idle})
     std::cout << ' ' << static_cast<int>(mode) << ':' << t.byMode[static_cast<int>(mode)];
-  std::cout << "; with a picture under 32 x 32: " << t.smallPicture << std::endl;
+  std::cout << "; with a picture under 32 x 32: " << t.smallPicture << "; wheel notches " << t.wheels << " ("
+            << t.scrolled << " scrolled)" << std::endl;
   std::cout << "soak: " << t.figures << " line, ellipse and rectangle drags checked, " << t.dragsTakenOver
             << " taken over by a paste; " << t.lostReleases[0] << " drags let go into a menu, "
             << t.lostReleases[1] << " under the about box" << std::endl;

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include "Frames.h"
 #include "WindowFixture.h"
 #include "frmabout.h"
+#include "ui/SurfaceScroller.h"
 
 namespace {
 // The block of device pixels that shows each picture pixel, as measured on
@@ -74,6 +77,40 @@ class ScaledScreen : public WindowTest {
     return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
 
+  // The 12 x 12 picture pixels from `first` each in a colour of its own;
+  // the pointer over each device pixel showing one of them must land on it.
+  void expectPointerOnShownPixels(QPoint first) {
+    constexpr int kSide = 12;
+    std::map<QRgb, QPoint> pixelOfColour;
+    for (int y = first.y(); y < first.y() + kSide; ++y) {
+      for (int x = first.x(); x < first.x() + kSide; ++x) {
+        const int i = x - first.x(), j = y - first.y();
+        picture().SetPixelValue(x, y, 0x400000u | static_cast<unsigned>(i * 16) << 8 | static_cast<unsigned>(j * 16));
+        const TColor c = picture().PixelColor(x, y);
+        pixelOfColour[qRgb(colorRed(c), colorGreen(c), colorBlue(c))] = {x, y};
+      }
+    }
+    w->imgkresleni->changed();
+    const QImage shown = screen();
+
+    int checked = 0;
+    const int side = static_cast<int>(std::floor(kSide * ratio()));
+    const QPoint from = (QPointF(first) * ratio()).toPoint();
+    for (int dy = 0; dy < side; ++dy) {
+      for (int dx = 0; dx < side; ++dx) {
+        const QPoint device = at(from + QPoint(dx, dy));
+        const auto found = pixelOfColour.find(shown.pixel(device));
+        if (found == pixelOfColour.end()) continue;  // a device pixel between the corner and the picture
+        const QPoint want = found->second;
+        moveTo(device);
+        EXPECT_EQ(status(1), QStringLiteral("X=%1").arg(want.x())) << "device " << dx << "," << dy;
+        EXPECT_EQ(status(2), QStringLiteral("Y=%1").arg(want.y())) << "device " << dx << "," << dy;
+        ++checked;
+      }
+    }
+    EXPECT_GE(checked, (side - 1) * (side - 1));
+  }
+
  private:
   int timestamp_ = 0;
 };
@@ -81,34 +118,51 @@ class ScaledScreen : public WindowTest {
 // The picture's top left 12 x 12 pixels each in a colour of its own: the
 // screen then tells which picture pixel it shows at each device pixel, and
 // the pointer over that device pixel must land on that picture pixel.
-TEST_F(ScaledScreen, ThePointerLandsOnThePixelTheScreenShowsUnderIt) {
-  constexpr int kSide = 12;
-  std::map<QRgb, QPoint> pixelOfColour;
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      picture().SetPixelValue(x, y, 0x400000u | static_cast<unsigned>(x * 16) << 8 | static_cast<unsigned>(y * 16));
-      const TColor c = picture().PixelColor(x, y);
-      pixelOfColour[qRgb(colorRed(c), colorGreen(c), colorBlue(c))] = {x, y};
-    }
-  }
-  w->imgkresleni->changed();
-  const QImage shown = screen();
+TEST_F(ScaledScreen, ThePointerLandsOnThePixelTheScreenShowsUnderIt) { expectPointerOnShownPixels({0, 0}); }
 
-  int checked = 0;
-  const int side = static_cast<int>(std::floor(kSide * ratio()));
-  for (int dy = 0; dy < side; ++dy) {
-    for (int dx = 0; dx < side; ++dx) {
-      const QPoint device = at({dx, dy});
-      const auto found = pixelOfColour.find(shown.pixel(device));
-      if (found == pixelOfColour.end()) continue;  // a device pixel between the corner and the picture
-      const QPoint want = found->second;
-      moveTo(device);
-      EXPECT_EQ(status(1), QStringLiteral("X=%1").arg(want.x())) << "device " << dx << "," << dy;
-      EXPECT_EQ(status(2), QStringLiteral("Y=%1").arg(want.y())) << "device " << dx << "," << dy;
-      ++checked;
-    }
+// So it does on a picture scrolled to its far corner: the scroll keeps the
+// blocks of device pixels whole, whatever the ratio.
+TEST_F(ScaledScreen, OnAScrolledPictureThePointerLandsOnThePixelShownUnderIt) {
+  w->imgkresleni->setBitmap(whiteBitmap(1500, 1100));
+  SurfaceScroller& scroller = *w->surfaceScroller;
+  for (int i = 0; i < 40; ++i) {
+    const QPointF at(scroller.origin() + QPoint(20, 20));
+    QWheelEvent e(at, w->imgkresleni->mapToGlobal(at), QPoint(), QPoint(-120, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w->imgkresleni, &e);
   }
-  EXPECT_GE(checked, (side - 1) * (side - 1));
+  ASSERT_EQ(scroller.origin(), QPoint(scroller.horizontalBar()->maximum(), scroller.verticalBar()->maximum()));
+  ASSERT_GT(scroller.origin().x(), 0);
+  // 12 x 12 pixels one in from the last that show whole (a sliver of the
+  // window's colour may follow the last column at some ratios): on the
+  // last device row Qt, which finds the control under the pointer at whole
+  // logical pixels, may hand the pointer to the scroll bar below.
+  const QPoint end = scroller.origin() + QPoint(scroller.view()->width(), scroller.view()->height());
+  expectPointerOnShownPixels(QPoint(std::min(end.x(), 1500), std::min(end.y(), 1100)) - QPoint(13, 13));
+  // A bar set between two whole device pixels is taken to the nearer one.
+  scroller.horizontalBar()->setValue(scroller.origin().x() - 1);
+  const qreal device = scroller.origin().x() * ratio();
+  EXPECT_EQ(device, std::round(device));
+  expectPointerOnShownPixels(scroller.origin() + QPoint(40, 40));
+}
+
+// The move Qt hands on as the pointer comes into the surface from the
+// scroll bar beside it lands on the pixel under the pointer too, at every
+// device row of a picture pixel's block.
+TEST_F(ScaledScreen, AMoveInFromTheScrollBarLandsOnThePixelUnderThePointer) {
+  w->imgkresleni->setBitmap(whiteBitmap(1500, 1100));
+  QWidget* bar = w->surfaceScroller->verticalBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QPoint onBar = (QPointF(bar->mapTo(w.get(), bar->rect().center())) * ratio()).toPoint();
+  const int column = static_cast<int>(std::floor(bar->mapTo(w.get(), QPoint(0, 0)).x() * ratio())) - 3;
+  for (int dy = 0; dy < 8; ++dy) {
+    const QPoint device(column, at({0, 100}).y() + dy);
+    moveTo(onBar);
+    moveTo(device);
+    const QPointF offset = QPointF(device) - corner();
+    EXPECT_EQ(status(1), QStringLiteral("X=%1").arg(picturePixelAt(offset.x(), ratio()))) << "row " << dy;
+    EXPECT_EQ(status(2), QStringLiteral("Y=%1").arg(picturePixelAt(offset.y(), ratio()))) << "row " << dy;
+  }
 }
 
 // A pencil stroke pressed over a device pixel begins on the picture pixel

@@ -251,7 +251,10 @@ TEST_F(Startup, StartState) {
 
 // A picture larger than the window is cut off at the window's edges and
 // under the status bar; the window keeps its size.
-TEST_F(Startup, LargePictureIsCutOffUnderTheStatusBar) {
+// A picture larger than the room scrolls inside it: the window keeps its
+// size, the status bar stays whole above the room's bottom edge, and the
+// room's far corner is the scroll bars', not the picture's.
+TEST_F(Startup, LargePictureScrollsInsideTheRoom) {
   const QSize before = w->size();
   w->imgkresleni->setBitmap(whiteBitmap(1200, 900));
   EXPECT_EQ(w->imgkresleni->size(), QSize(1200, 900));
@@ -259,7 +262,8 @@ TEST_F(Startup, LargePictureIsCutOffUnderTheStatusBar) {
   QWidget* client = w->centralWidget();
   EXPECT_EQ(client->childAt(400, 590), w->stbrkresleni);
   EXPECT_EQ(client->childAt(100, 590), w->stbrkresleniPanels[0]);
-  EXPECT_EQ(client->childAt(821, 587), w->imgkresleni);
+  EXPECT_NE(client->childAt(821, 587), w->imgkresleni);
+  EXPECT_EQ(client->childAt(9, 57), w->imgkresleni);
 }
 
 TEST_F(Startup, KonecEndsTheProgramWithoutAskingAnyWindow) {

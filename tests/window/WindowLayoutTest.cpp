@@ -16,6 +16,10 @@ struct Placed {
   const char* name;
   QWidget* control;
   QRect geometry;
+  // The control whose coordinates the geometry is in: the parent's unless
+  // given (the surface lies in the view that scrolls it when the room is
+  // smaller than the picture).
+  const QWidget* in = nullptr;
 };
 
 // The controls that keep their designed place whatever the client area's size.
@@ -24,12 +28,17 @@ std::vector<Placed> fixedControls(const Tfrmpikolor& w) {
           {"pnlvyberbarev", w.pnlvyberbarev, {656, 8, 41, 41}},
           {"pnlpopredi", w.pnlpopredi, {8, 8, 17, 17}},
           {"pnlpozadi", w.pnlpozadi, {16, 16, 17, 17}},
-          {"imgkresleni", w.imgkresleni, {8, 56, 809, 529}},
+          {"imgkresleni", w.imgkresleni, {8, 56, 809, 529}, w.centralWidget()},
           {"panel 0", w.stbrkresleniPanels[0], {0, 2, 150, 19}}};
 }
 
+QRect geometryIn(const Placed& p) {
+  if (!p.in) return p.control->geometry();
+  return {p.control->mapTo(p.in, QPoint(0, 0)), p.control->size()};
+}
+
 void expectFixedControls(const Tfrmpikolor& w, const std::string& where) {
-  for (const Placed& p : fixedControls(w)) EXPECT_EQ(p.control->geometry(), p.geometry) << where << ": " << p.name;
+  for (const Placed& p : fixedControls(w)) EXPECT_EQ(geometryIn(p), p.geometry) << where << ": " << p.name;
   // The coordinate panels are as wide as their farthest coordinate needs,
   // at least as designed, each 2 pixels after the one before.
   const QRect x = w.stbrkresleniPanels[1]->geometry(), y = w.stbrkresleniPanels[2]->geometry();
@@ -155,13 +164,14 @@ TEST_F(WindowLayoutTest, ControlsFollowTheClientAreaSize) {
     EXPECT_EQ(w->ToolBar1->geometry(), QRect(8, r.toolBarTop, 537, 44)) << where;
     expectFixedControls(*w, where);
     // The status bar is above the surface wherever the two overlap.
+    const QRect surface(w->imgkresleni->mapTo(client(), QPoint(0, 0)), w->imgkresleni->size());
     const QPoint bottom(r.client.width() / 2, r.client.height() - 10);
-    if (w->imgkresleni->geometry().contains(bottom)) {
+    if (surface.contains(bottom)) {
       EXPECT_EQ(client()->childAt(bottom), w->stbrkresleni) << where;
     }
     // So is the tool bar, moved down over the surface's top.
     const QPoint button(20, r.toolBarTop + 40);
-    if (w->imgkresleni->geometry().contains(button)) {
+    if (surface.contains(button)) {
       QWidget* at = client()->childAt(button);
       EXPECT_TRUE(at == w->ToolBar1 || w->ToolBar1->isAncestorOf(at)) << where;
     }
@@ -172,15 +182,17 @@ TEST_F(WindowLayoutTest, ControlsFollowTheClientAreaSize) {
 }
 
 // A larger picture makes the surface larger; a change of the client area's
-// size leaves the surface's size to the picture.
+// size leaves the surface's size to the picture, and decides only whether it
+// scrolls: maximised, a room large enough shows it whole.
 TEST_F(WindowLayoutTest, SurfaceKeepsThePicturesSize) {
   w->imgkresleni->setBitmap(whiteBitmap(1000, 800));
   ASSERT_EQ(w->imgkresleni->size(), QSize(1000, 800));
+  const auto surfaceInClient = [&] { return QRect(w->imgkresleni->mapTo(client(), QPoint(0, 0)), w->imgkresleni->size()); };
   maximise();
   client()->resize(1400, 1000);
   EXPECT_EQ(w->imgkresleni->geometry(), QRect(8, 56, 1000, 800));
   EXPECT_EQ(client()->childAt(400, 990), w->stbrkresleni);
   restore();
-  EXPECT_EQ(w->imgkresleni->geometry(), QRect(8, 56, 1000, 800));
+  EXPECT_EQ(surfaceInClient(), QRect(8, 56, 1000, 800));
   EXPECT_EQ(w->stbrkresleni->geometry(), QRect(0, 588, 822, 21));
 }

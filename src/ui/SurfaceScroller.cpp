@@ -1,0 +1,260 @@
+#include "ui/SurfaceScroller.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/ImageControl.h"
+
+namespace {
+// A scroll bar arrow's step, in pixels; a wheel notch scrolls the desktop's
+// number of lines of it.
+constexpr int kLineStep = 20;
+// The drag's scroll: a tick every 20 ms, of 16 pixels and one more for each
+// pixel the pointer lies beyond the view, at most 120 (6000 pixels a second).
+constexpr int kAutoScrollInterval = 20;
+constexpr int kAutoScrollLeast = 16;
+constexpr int kAutoScrollMost = 120;
+
+// The classic look of the window's menus, its grooves in one flat colour:
+// the classic dither pattern is filled pixel by pattern pixel, in pieces
+// handed to other threads, which made a bar's repaint at each wheel step
+// cost three times what the picture's scroll does.
+class BarStyle : public QProxyStyle {
+ public:
+  BarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element != CE_ScrollBarAddPage && element != CE_ScrollBarSubPage) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    // The dither's two colours, mixed.
+    const QColor light = option->palette.light().color(), face = option->palette.window().color();
+    const QColor groove = (option->state & State_Sunken)
+                              ? option->palette.dark().color()
+                              : QColor((light.red() + face.red()) / 2, (light.green() + face.green()) / 2,
+                                       (light.blue() + face.blue()) / 2);
+    painter->fillRect(option->rect, groove);
+  }
+};
+
+QScrollBar* makeBar(Qt::Orientation orientation, QWidget& parent, QStyle* style) {
+  auto* bar = new QScrollBar(orientation, &parent);
+  if (style) bar->setStyle(style);
+  bar->setSingleStep(kLineStep);
+  // The pen width's track bar keeps the keyboard, arrows and all.
+  bar->setFocusPolicy(Qt::NoFocus);
+  bar->hide();
+  return bar;
+}
+
+// How far a pointer lies beyond 0..length along one axis: negative before
+// the start, positive past the end, 0 within.
+qreal beyond(qreal at, int length) {
+  if (at < 0) return at;
+  if (at >= length) return at - length + 1;
+  return 0;
+}
+}  // namespace
+
+SurfaceScroller::SurfaceScroller(ImageControl& surface, QWidget& client)
+    : QObject(&client),
+      surface_(surface),
+      client_(client),
+      view_(new QWidget(&client)),
+      classic_(std::make_unique<BarStyle>()),
+      horizontal_(makeBar(Qt::Horizontal, client, classic_.get())),
+      vertical_(makeBar(Qt::Vertical, client, classic_.get())),
+      room_(surface.geometry()) {
+  // The view stands in the surface's place among the client's controls, so
+  // that what lies above the surface lies above the view too.
+  view_->stackUnder(&surface);
+  view_->hide();
+  surface.installEventFilter(this);
+
+  const auto barMoved = [this] {
+    if (!settingBars_) scrollTo(QPoint(horizontal_->value(), vertical_->value()));
+  };
+  connect(horizontal_, &QScrollBar::valueChanged, this, barMoved);
+  connect(vertical_, &QScrollBar::valueChanged, this, barMoved);
+  // Another picture is shown from its top left corner.
+  connect(&surface, &ImageControl::bitmapReplaced, this, [this] {
+    autoScroll_.stop();
+    origin_ = keptAround_ = QPoint();
+    layout();
+  });
+  autoScroll_.setInterval(kAutoScrollInterval);
+  connect(&autoScroll_, &QTimer::timeout, this, &SurfaceScroller::autoScrollStep);
+}
+
+void SurfaceScroller::setRoom(const QRect& room) {
+  room_ = room;
+  layout();
+}
+
+int SurfaceScroller::quantum() const {
+  const qreal ratio = surface_.devicePixelRatioF();
+  for (int n = 1; n <= 8; ++n) {
+    if (std::abs(n * ratio - std::round(n * ratio)) < 1e-6) return n;
+  }
+  return 1;
+}
+
+int SurfaceScroller::farthest(int picture, int shown) const {
+  const int q = quantum();
+  return (std::max(0, picture - shown) + q - 1) / q * q;
+}
+
+// A bar is needed where the picture is larger than the room; a bar takes
+// room from the other direction, which may then need its bar too.
+void SurfaceScroller::layout() {
+  const QSize picture = surface_.size();
+  const int across = vertical_->sizeHint().width(), down = horizontal_->sizeHint().height();
+  bool wide = picture.width() > room_.width(), tall = picture.height() > room_.height();
+  if (wide && !tall) tall = picture.height() > room_.height() - down;
+  if (tall && !wide) wide = picture.width() > room_.width() - across;
+  const QSize shown(wide ? std::max(0, room_.width() - (tall ? across : 0)) : picture.width(),
+                    tall ? std::max(0, room_.height() - (wide ? down : 0)) : picture.height());
+  place(wide || tall, QRect(room_.topLeft(), shown));
+  horizontal_->setGeometry(room_.left(), room_.top() + shown.height(), shown.width(), down);
+  vertical_->setGeometry(room_.left() + shown.width(), room_.top(), across, shown.height());
+  settingBars_ = true;
+  horizontal_->setRange(0, wide ? farthest(picture.width(), shown.width()) : 0);
+  horizontal_->setPageStep(std::max(1, shown.width()));
+  vertical_->setRange(0, tall ? farthest(picture.height(), shown.height()) : 0);
+  vertical_->setPageStep(std::max(1, shown.height()));
+  settingBars_ = false;
+  horizontal_->setVisible(wide);
+  vertical_->setVisible(tall);
+  scrollTo(origin_);
+}
+
+// A picture that fits is the client's own control at the room's corner, as
+// if there were no scrolling at all; one that does not lies in the view.
+void SurfaceScroller::place(bool scrolls, const QRect& shown) {
+  view_->setGeometry(shown);
+  QWidget* parent = scrolls ? view_ : &client_;
+  if (surface_.parentWidget() != parent) {
+    surface_.setParent(parent);
+    if (!scrolls) surface_.stackUnder(view_);
+    surface_.show();
+  }
+  view_->setVisible(scrolls);
+  if (!scrolls) origin_ = QPoint();
+  surface_.move(scrolls ? -origin_ : room_.topLeft());
+}
+
+void SurfaceScroller::scrollTo(QPoint origin) {
+  const int q = quantum();
+  const auto held = [q](int at, int most) { return std::min((std::clamp(at, 0, most) + q / 2) / q * q, most); };
+  const QPoint o(held(origin.x(), horizontal_->maximum()), held(origin.y(), vertical_->maximum()));
+  const bool moves = o != origin_;
+  if (moves) {
+    origin_ = o;
+    surface_.move(-o);  // only a picture in the view has anywhere to go
+    // What is in sight and a view's size around it stays ready to paint;
+    // looked over once the scroll has gone half a view from the last time.
+    const QSize shown = view_->size();
+    if (std::abs(o.x() - keptAround_.x()) * 2 >= shown.width() ||
+        std::abs(o.y() - keptAround_.y()) * 2 >= shown.height()) {
+      keptAround_ = o;
+      surface_.keepShownNear(QRect(o, shown).adjusted(-shown.width(), -shown.height(), shown.width(), shown.height()));
+    }
+  }
+  settingBars_ = true;
+  horizontal_->setValue(o.x());
+  vertical_->setValue(o.y());
+  settingBars_ = false;
+  // The picture has brought another pixel under a pointer that rests over
+  // it or holds a drag: the status texts, a figure's preview and a paste's
+  // outline follow it there.
+  if (moves && (held_ || over_)) surface_.moveAgain(pointerAt_);
+}
+
+// Qt's way with a wheel: a notch (120) is the desktop's lines of scroll; a
+// finer wheel or a touchpad sends parts of one, kept until they make a step.
+// A turn away from the user, or to the left, goes towards the origin.
+void SurfaceScroller::wheel(const QWheelEvent& event) {
+  QPoint turn = event.angleDelta();
+  if ((event.modifiers() & Qt::ShiftModifier) && turn.x() == 0) turn = QPoint(turn.y(), 0);
+  wheelRest_ -= QPointF(turn) / 120.0 * (QApplication::wheelScrollLines() * kLineStep);
+  const int q = quantum();
+  const QPoint whole(static_cast<int>(wheelRest_.x() / q) * q, static_cast<int>(wheelRest_.y() / q) * q);
+  wheelRest_ -= QPointF(whole);
+  if (!whole.isNull()) scrollTo(origin_ + whole);
+}
+
+void SurfaceScroller::followPointer(QPointF scene, bool held) {
+  pointerAt_ = scene;
+  held_ = held;
+  const QPointF at = scene - QPointF(view_->mapTo(surface_.window(), QPoint(0, 0)));
+  const bool outside = beyond(at.x(), view_->width()) != 0 || beyond(at.y(), view_->height()) != 0;
+  over_ = !outside;
+  if (held && outside) {
+    if (!autoScroll_.isActive()) autoScroll_.start();
+  } else {
+    autoScroll_.stop();
+  }
+}
+
+// Each tick brings in a strip on the side the pointer lies beyond; once
+// the picture's edge is in sight there is nothing more to bring in.
+void SurfaceScroller::autoScrollStep() {
+  const QPointF at = pointerAt_ - QPointF(view_->mapTo(surface_.window(), QPoint(0, 0)));
+  const QPointF by(beyond(at.x(), view_->width()), beyond(at.y(), view_->height()));
+  if (!held_ || by.isNull()) {
+    autoScroll_.stop();
+    return;
+  }
+  const int q = quantum();
+  const auto step = [q](qreal distance) {
+    if (distance == 0) return 0;
+    int s = std::min(kAutoScrollLeast + static_cast<int>(std::abs(distance)), kAutoScrollMost);
+    s = (s + q - 1) / q * q;
+    return distance < 0 ? -s : s;
+  };
+  const QPoint before = origin_;
+  scrollTo(origin_ + QPoint(step(by.x()), step(by.y())));
+  if (origin_ == before) autoScroll_.stop();
+}
+
+// The surface's pointer events are watched, never taken: the surface hands
+// them on to the editor as before. Only a wheel over a picture that scrolls
+// is taken.
+bool SurfaceScroller::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &surface_) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+      // The global position: Qt hands on the move that brings the pointer
+      // in from a neighbouring control without a scene position.
+      const auto* me = static_cast<const QMouseEvent*>(event);
+      followPointer(surface_.window()->mapFromGlobal(me->globalPosition()), me->buttons() & Qt::LeftButton);
+      return false;
+    }
+    case QEvent::Enter:
+      // Also where no move follows: another control let go of the pointer,
+      // or a window in front of this one went.
+      pointerAt_ = surface_.window()->mapFromGlobal(static_cast<const QEnterEvent*>(event)->globalPosition());
+      over_ = true;
+      return false;
+    case QEvent::Leave: over_ = false; return false;
+    case QEvent::Wheel:
+      if (!horizontal_->isVisible() && !vertical_->isVisible()) return false;
+      wheel(*static_cast<const QWheelEvent*>(event));
+      return true;
+    default: return false;
+  }
+}
