@@ -55,12 +55,12 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "Pikolor draws on one bitmap picture with a pencil, straight lines, ellipse
 and rectangle outlines, a flood fill and an eraser. It copies areas to the
 clipboard, pastes pictures from it, undoes up to 999 steps, and opens and
-saves BMP files. Its user interface is in Czech.
+saves BMP, PNG, JPEG, WebP and GIF files. Its user interface is in Czech.
 
 Malý kreslicí program s českým rozhraním. Pikolor kreslí do jednoho
 obrázku tužkou, úsečkami, obrysy elips a obdélníků, výplní a gumou.
 Kopíruje oblasti do schránky, vkládá z ní obrázky, vrací až 999 kroků
-a otevírá a ukládá soubory BMP.")
+a otevírá a ukládá soubory BMP, PNG, JPEG, WebP a GIF.")
 set(CPACK_STRIP_FILES ON)
 # Whatever the umask of the machine that builds it, the package's folders
 # are the usual rwxr-xr-x.
