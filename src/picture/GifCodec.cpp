@@ -291,26 +291,29 @@ std::size_t tableSize(std::size_t colours) {
   return n;
 }
 
-Indexed indexed(const TBitmap& bmp) {
+// A bitmap of 8 bits or fewer keeps its own table and values.
+Indexed ownTable(const TBitmap& bmp) {
   Indexed pic;
-  const int width = bmp.Width(), height = bmp.Height(), bpp = bmp.BitsPerPixel();
-  if (bpp <= 8) {
-    // The bitmap's own table and values.
-    for (std::size_t i = 0; i < (std::size_t{1} << bpp); ++i) {
-      pic.table.push_back(colourOf(i < bmp.Palette().size() ? bmp.Palette()[i] : 0));
-    }
-    auto raw = std::make_shared<std::vector<std::uint8_t>>(bmp.RowBytes());
-    pic.rowOf = [&bmp, raw, width, bpp](int y, std::uint8_t* row) {
-      bmp.ReadRow(y, raw->data());
-      const int perByte = 8 / bpp;
-      const unsigned mask = (1u << bpp) - 1;
-      for (int x = 0; x < width; ++x) {
-        row[x] = static_cast<std::uint8_t>(((*raw)[x / perByte] >> ((perByte - 1 - x % perByte) * bpp)) & mask);
-      }
-    };
-    return pic;
+  const int width = bmp.Width(), bpp = bmp.BitsPerPixel();
+  for (std::size_t i = 0; i < (std::size_t{1} << bpp); ++i) {
+    pic.table.push_back(colourOf(i < bmp.Palette().size() ? bmp.Palette()[i] : 0));
   }
-  // The colours there are, while there are no more than 256.
+  auto raw = std::make_shared<std::vector<std::uint8_t>>(bmp.RowBytes());
+  pic.rowOf = [&bmp, raw, width, bpp](int y, std::uint8_t* row) {
+    bmp.ReadRow(y, raw->data());
+    const int perByte = 8 / bpp;
+    const unsigned mask = (1u << bpp) - 1;
+    for (int x = 0; x < width; ++x) {
+      row[x] = static_cast<std::uint8_t>(((*raw)[x / perByte] >> ((perByte - 1 - x % perByte) * bpp)) & mask);
+    }
+  };
+  return pic;
+}
+
+// The colours a deeper bitmap has, while there are no more than 256; false,
+// and `pic` as it was, when there are more.
+bool exactColours(const TBitmap& bmp, Indexed& pic) {
+  const int width = bmp.Width(), height = bmp.Height();
   std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(width));
   std::unordered_map<std::uint32_t, std::uint8_t> found;
   std::vector<std::uint32_t> order;
@@ -321,28 +324,33 @@ Indexed indexed(const TBitmap& bmp) {
       if (found.emplace(c, static_cast<std::uint8_t>(order.size())).second) order.push_back(c);
     }
   }
-  if (order.size() <= 256) {
-    for (std::uint32_t c : order) pic.table.push_back(colourOf(c));
-    pic.table.resize(tableSize(order.size()), GifColorType{0, 0, 0});
-    auto shared = std::make_shared<std::unordered_map<std::uint32_t, std::uint8_t>>(std::move(found));
-    auto line = std::make_shared<std::vector<std::uint8_t>>(std::move(rgb));
-    pic.rowOf = [&bmp, shared, line, width](int y, std::uint8_t* row) {
-      toRgbRow(bmp, y, line->data());
-      const std::uint8_t* rgb = line->data();
-      std::uint32_t last = 0xFFFFFFFF;
-      std::uint8_t lastIndex = 0;
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t c = (std::uint32_t{rgb[3 * x]} << 16) | (rgb[3 * x + 1] << 8) | rgb[3 * x + 2];
-        if (c != last) {
-          last = c;
-          lastIndex = shared->at(c);
-        }
-        row[x] = lastIndex;
+  if (order.size() > 256) return false;
+  for (std::uint32_t c : order) pic.table.push_back(colourOf(c));
+  pic.table.resize(tableSize(order.size()), GifColorType{0, 0, 0});
+  auto shared = std::make_shared<std::unordered_map<std::uint32_t, std::uint8_t>>(std::move(found));
+  auto line = std::make_shared<std::vector<std::uint8_t>>(std::move(rgb));
+  pic.rowOf = [&bmp, shared, line, width](int y, std::uint8_t* row) {
+    toRgbRow(bmp, y, line->data());
+    const std::uint8_t* rgb = line->data();
+    std::uint32_t last = 0xFFFFFFFF;
+    std::uint8_t lastIndex = 0;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = (std::uint32_t{rgb[3 * x]} << 16) | (rgb[3 * x + 1] << 8) | rgb[3 * x + 2];
+      if (c != last) {
+        last = c;
+        lastIndex = shared->at(c);
       }
-    };
-    return pic;
-  }
-  // More: giflib's median cut over the whole picture, in channel planes.
+      row[x] = lastIndex;
+    }
+  };
+  return true;
+}
+
+// More colours: giflib's median cut over the whole picture, in channel planes.
+Indexed medianCut(const TBitmap& bmp) {
+  Indexed pic;
+  const int width = bmp.Width(), height = bmp.Height();
+  std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(width));
   const std::size_t pixels = static_cast<std::size_t>(width) * height;
   std::vector<GifByteType> planes(3 * pixels);
   for (int y = 0; y < height; ++y) {
@@ -368,6 +376,13 @@ Indexed indexed(const TBitmap& bmp) {
     std::memcpy(row, whole + static_cast<std::size_t>(y) * width, static_cast<std::size_t>(width));
   };
   return pic;
+}
+
+Indexed indexed(const TBitmap& bmp) {
+  if (bmp.BitsPerPixel() <= 8) return ownTable(bmp);
+  Indexed pic;
+  if (exactColours(bmp, pic)) return pic;
+  return medianCut(bmp);
 }
 
 struct CloseEncoder {
