@@ -22,6 +22,7 @@
 #include "ui/ImageControl.h"
 #include "ui/PictureDialog.h"
 
+struct CommandInfo;
 class QAction;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -163,9 +164,9 @@ class Tfrmpikolor : public QMainWindow {
   } shown_;
   // Runs a command through the error guard, then shows the editor.
   void run(const std::function<void()>& command);
-  std::function<void()> editorCommand(void (Editor::*op)());
+  // What a row of the command table runs, its editor's or window's handler.
+  std::function<void()> rowCommand(const CommandInfo& row);
   std::function<void()> toolCommand(Tool tool);
-  std::function<void()> windowCommand(void (Tfrmpikolor::*op)());
   // Whether a drag may be dropped here, and if so the drop taken as a copy.
   bool takeDrag(QDropEvent& event);
   void createMenus();
