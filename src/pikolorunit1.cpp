@@ -270,10 +270,19 @@ void Tfrmpikolor::createToolBar() {
   findGivenNames();
 }
 
+// The controls right of the tool bar, the surface and the status bar, in
+// the order they lie on one another.
 void Tfrmpikolor::createControls() {
-  QWidget* client = centralWidget();
+  createPenWidth();
+  createSwatches();
+  createSurface();
+  // Made after the drawing surface: the surface's room ends above it, but
+  // a client area too low for any room still shows the status bar whole.
+  createStatusBar();
+}
 
-  tbpero = new QSlider(Qt::Horizontal, client);
+void Tfrmpikolor::createPenWidth() {
+  tbpero = new QSlider(Qt::Horizontal, centralWidget());
   tbpero->setGeometry(552, 16, 97, 33);
   tbpero->setRange(0, 15);
   tbpero->setValue(0);
@@ -288,8 +297,10 @@ void Tfrmpikolor::createControls() {
   // it is in effect: nothing else ever takes the focus from it.
   tbpero->installEventFilter(this);
   connect(tbpero, &QSlider::valueChanged, this, [this](int width) { editor().penWidth = width; });
+}
 
-  pnlvyberbarev = new QFrame(client);
+void Tfrmpikolor::createSwatches() {
+  pnlvyberbarev = new QFrame(centralWidget());
   pnlvyberbarev->setGeometry(656, 8, 41, 41);
   pnlvyberbarev->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pnlvyberbarev->setLineWidth(2);
@@ -302,7 +313,10 @@ void Tfrmpikolor::createControls() {
                           QStringLiteral("Barva pera"), [this] { run([this] { pnlpoprediClick(); }); });
   pnlpozadi->installEventFilter(this);
   pnlpopredi->installEventFilter(this);
+}
 
+void Tfrmpikolor::createSurface() {
+  QWidget* client = centralWidget();
   imgkresleni = new ImageControl(client);
   describeForAccessibility(imgkresleni, QAccessible::Canvas, QStringLiteral("Kreslicí plocha"));
   imgkresleni->setGeometry(kSurfaceLeft, kSurfaceTop, 809, 529);
@@ -338,10 +352,10 @@ void Tfrmpikolor::createControls() {
   // A taller client area moves the tool bar down over the surface's top; the
   // tool bar stays above it there, its buttons whole.
   ToolBar1->raise();
+}
 
-  // Made after the drawing surface: the surface's room ends above it, but
-  // a client area too low for any room still shows the status bar whole.
-  stbrkresleni = new QFrame(client);
+void Tfrmpikolor::createStatusBar() {
+  stbrkresleni = new QFrame(centralWidget());
   describeForAccessibility(stbrkresleni, QAccessible::StatusBar, QString());
   stbrkresleni->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
   // Opaque, in the window's colour: a picture reaching under the status bar

@@ -172,6 +172,10 @@ class Tfrmpikolor : public QMainWindow {
   void createMenus();
   void createToolBar();
   void createControls();
+  void createPenWidth();
+  void createSwatches();
+  void createSurface();
+  void createStatusBar();
   void findGivenNames();
   void layoutClient(const QSize& client);
   static QRect surfaceRoom(const QSize& client);
