@@ -6,8 +6,9 @@
 //
 // A new command is its Commands (engine/Editor.h: the item's, and with a
 // button the button's and its pair in kItemButtons), its row in
-// Commands.cpp, its given-name members in pikolorunit1.h and its handler;
-// nothing else names the commands one by one.
+// Commands.cpp and its handler; nothing else names the commands one by one.
+// The window's members of the given names (menuotevri, tlbzpet, ...) are
+// set from the rows that name them.
 #pragma once
 
 #include <QKeyCombination>
@@ -41,14 +42,17 @@ struct CommandInfo {
   QKeyCombination shortcut;
   // The separator above the item, by its given name; null for none.
   QAction* Tfrmpikolor::*separatorBefore;
+  // The window's member of the item's given name; null for an item with
+  // none, which commandAction finds.
   QAction* Tfrmpikolor::*itemMember;
   // What the item and the button run: the editor's handler, or the
   // window's where the command needs the window (a dialog, the program's
   // end). Exactly one is set.
   void (Editor::*editorHandler)();
   void (Tfrmpikolor::*windowHandler)();
-  // The tool bar button, null for an item without one; then hint, glyph
-  // and place do not count.
+  // The tool bar button, for an item that has one (buttonOf): its member
+  // of the given name (null for none, commandButton finds it), its hint,
+  // its glyph and its place. Without a button the hint is null.
   QToolButton* Tfrmpikolor::*buttonMember;
   const char* hint;  // UTF-8
   int glyph;         // resources/glyphs/glyphNN

@@ -190,7 +190,7 @@ void Tfrmpikolor::createMenus() {
       if (c.menu != m.command) continue;
       if (c.separatorBefore) this->*c.separatorBefore = menu->addSeparator();
       QAction* a = item(menu, QString::fromUtf8(c.caption), QKeySequence(c.shortcut));
-      this->*c.itemMember = a;
+      if (c.itemMember) this->*c.itemMember = a;
       commandActions_[commandIndex(c.item)] = a;
       wire(menu, a, rowCommand(c));
     }
@@ -250,12 +250,12 @@ void Tfrmpikolor::createToolBar() {
   // The command buttons by their places, then the tools'.
   std::vector<const CommandInfo*> placed;
   for (const CommandInfo& c : kCommands) {
-    if (c.buttonMember) placed.push_back(&c);
+    if (c.hint) placed.push_back(&c);
   }
   std::sort(placed.begin(), placed.end(), [](const auto* x, const auto* y) { return x->place < y->place; });
   for (const CommandInfo* c : placed) {
     QToolButton* b = button(QString::fromUtf8(c->hint), c->glyph);
-    this->*c->buttonMember = b;
+    if (c->buttonMember) this->*c->buttonMember = b;
     commandButtons_[commandIndex(buttonOf(c->item))] = b;
     wire(b, rowCommand(*c));
   }

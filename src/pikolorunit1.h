@@ -108,6 +108,11 @@ class Tfrmpikolor : public QMainWindow {
   // The colour dialog of both swatches.
   std::unique_ptr<TColorDialog> dlgvyberbarev = std::make_unique<TColorDialog>(this);
 
+  // The menu, item or button that shows the Command's enabled flag; null
+  // where a Command has no control of that kind.
+  QAction* commandAction(Command c) const { return commandActions_[static_cast<std::size_t>(c)]; }
+  QToolButton* commandButton(Command c) const { return commandButtons_[static_cast<std::size_t>(c)]; }
+
   // The editor whose state the window shows.
   Editor& editor() { return *editor_; }
   const Editor& editor() const { return *editor_; }

@@ -52,13 +52,16 @@
 class TCanvas;
 
 // Every command whose enabled flag the window shows, but the tools', by its
-// given name: the four menus, the items, the tool bar buttons.
+// given name: the four menus, the items, the tool bar buttons, each kind
+// after the one before. The window's controls of each are built from the
+// table of commands (Commands.h, beside the window).
 enum class Command {
   menusoubor, menuupravy, menukresli, menunapoveda,
   menuotevri, menuuloz, menukonec, menuzpet, menuvyber, menukopiruj, menuvloz, menuzrusvyber, menuoprogramu1,
   tlbotevri, tlbuloz, tlbzpet, tlbvyber, tlbvloz, tlbzrusvyber, tlbkopiruj,
+  count
 };
-inline constexpr int kCommandCount = static_cast<int>(Command::tlbkopiruj) + 1;
+inline constexpr int kCommandCount = static_cast<int>(Command::count);
 
 // The tool bar button of each menu item that has one, the item first.
 inline constexpr std::pair<Command, Command> kItemButtons[] = {

@@ -47,11 +47,11 @@ TEST(CommandRows, EachRowIsACompleteCommandOfItsOwn) {
     const MenuInfo* menu = menuOf(c.menu);
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->holdsTools);
-    ASSERT_NE(c.itemMember, nullptr);
     EXPECT_EQ((c.editorHandler != nullptr) + (c.windowHandler != nullptr), 1);
     ++shown[static_cast<std::size_t>(c.item)];
     const bool hasButton = buttonOf(c.item) != c.item;
-    EXPECT_EQ(c.buttonMember != nullptr, hasButton);
+    EXPECT_EQ(c.hint != nullptr, hasButton);
+    if (!hasButton) { EXPECT_EQ(c.buttonMember, nullptr); }
     if (hasButton) {
       ++shown[static_cast<std::size_t>(buttonOf(c.item))];
       ASSERT_TRUE(c.hint && *c.hint);
@@ -76,8 +76,9 @@ TEST(CommandRows, EachRowIsACompleteCommandOfItsOwn) {
 TEST_F(CommandTable, EachRowsControlsShowTheRow) {
   for (const CommandInfo& c : kCommands) {
     SCOPED_TRACE(c.caption);
-    QAction* item = w.get()->*c.itemMember;
+    QAction* item = w->commandAction(c.item);
     ASSERT_NE(item, nullptr);
+    if (c.itemMember) { EXPECT_EQ(w.get()->*c.itemMember, item); }
     EXPECT_EQ(item->text().remove(QLatin1Char('&')), QString::fromUtf8(c.caption));
     EXPECT_EQ(item->shortcut(), QKeySequence(c.shortcut));
     const QList<QAction*> actions = (w.get()->*menuOf(c.menu)->menu)->actions();
@@ -91,9 +92,10 @@ TEST_F(CommandTable, EachRowsControlsShowTheRow) {
     } else {
       EXPECT_TRUE(!above || !above->isSeparator());
     }
-    if (!c.buttonMember) continue;
-    QToolButton* button = w.get()->*c.buttonMember;
-    ASSERT_NE(button, nullptr);
+    QToolButton* button = w->commandButton(buttonOf(c.item));
+    EXPECT_EQ(button != nullptr, c.hint != nullptr);
+    if (!button) continue;
+    if (c.buttonMember) { EXPECT_EQ(w.get()->*c.buttonMember, button); }
     EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.hint));
     EXPECT_EQ(button->accessibleName(), QString::fromUtf8(c.hint));
     ASSERT_LT(static_cast<std::size_t>(c.glyph), w->imgltoolbar.size());
@@ -101,7 +103,8 @@ TEST_F(CommandTable, EachRowsControlsShowTheRow) {
     // The buttons left of it are those of the lower places.
     int before = 0;
     for (const CommandInfo& o : kCommands) {
-      if (o.buttonMember && (w.get()->*o.buttonMember)->x() < button->x()) ++before;
+      QToolButton* other = w->commandButton(buttonOf(o.item));
+      if (other && other->x() < button->x()) ++before;
     }
     EXPECT_EQ(before, c.place);
     EXPECT_LT(button->x(), w->toolButtons.front()->x());
@@ -125,9 +128,12 @@ TEST_F(CommandTable, EachCommandsFlagShowsOnItsOwnControl) {
   std::vector<std::pair<Command, QObject*>> controls;
   for (const MenuInfo& m : kMenus) controls.emplace_back(m.command, (w.get()->*m.menu)->menuAction());
   for (const CommandInfo& c : kCommands) {
-    controls.emplace_back(c.item, w.get()->*c.itemMember);
-    if (c.buttonMember) controls.emplace_back(buttonOf(c.item), w.get()->*c.buttonMember);
+    controls.emplace_back(c.item, w->commandAction(c.item));
+    if (c.hint) controls.emplace_back(buttonOf(c.item), w->commandButton(buttonOf(c.item)));
   }
+  // Every Command, each on a control of its own.
+  ASSERT_EQ(controls.size(), static_cast<std::size_t>(kCommandCount));
+  for (const auto& [c, o] : controls) ASSERT_NE(o, nullptr) << "Command " << static_cast<int>(c);
   const auto enabled = [](QObject* o) {
     if (auto* a = qobject_cast<QAction*>(o)) return a->isEnabled();
     return static_cast<QWidget*>(o)->isEnabled();
