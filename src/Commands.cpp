@@ -12,7 +12,8 @@ const std::array<MenuInfo, 4> kMenus = {{
 using F = Tfrmpikolor;
 using E = Editor;
 
-const std::array<CommandInfo, 9> kCommands = {{
+namespace {
+constexpr CommandInfo kRows[] = {
     {Command::menuotevri, Command::menusoubor, "Otevřít", kNoShortcut, nullptr, &F::menuotevri, nullptr,
      &F::menuotevriClick, &F::tlbotevri, "Otevři soubor", 0, 0},
     {Command::menuuloz, Command::menusoubor, "Ulož", kNoShortcut, nullptr, &F::menuuloz, nullptr,
@@ -31,4 +32,7 @@ const std::array<CommandInfo, 9> kCommands = {{
      &F::menuzrusvyber, &E::tlbzrusvyberClick, nullptr, &F::tlbzrusvyber, "Zruš výběr", 12, 5},
     {Command::menuoprogramu1, Command::menunapoveda, "O programu", kNoShortcut, nullptr, &F::menuoprogramu1,
      nullptr, &F::menuoprogramu1Click, nullptr, nullptr, -1, -1},
-}};
+};
+}  // namespace
+
+const std::span<const CommandInfo> kCommands{kRows};

@@ -13,6 +13,7 @@
 
 #include <QKeyCombination>
 #include <array>
+#include <span>
 
 #include "engine/Editor.h"
 
@@ -60,4 +61,4 @@ struct CommandInfo {
 };
 
 // In the order of the menus' items.
-extern const std::array<CommandInfo, 9> kCommands;
+extern const std::span<const CommandInfo> kCommands;
