@@ -26,6 +26,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Commands.h"
 #include "frmabout.h"
 #include "graphics/TBitmap.h"
 #include "graphics/TCanvas.h"
@@ -50,6 +51,8 @@ constexpr int kToolBarHeight = 44;
 constexpr int kStatusBarHeight = 21;
 constexpr int kSurfaceLeft = 8;
 constexpr int kSurfaceTop = 56;
+std::size_t commandIndex(Command c) { return static_cast<std::size_t>(c); }
+
 // value * numerator / denominator, rounded to the nearest whole number.
 int scaled(int value, int numerator, int denominator) {
   const long long twice = 2LL * value * numerator;
@@ -60,7 +63,7 @@ int scaled(int value, int numerator, int denominator) {
 // checked while the tool's menu item is, the one place the window shows
 // which tool is chosen; to the eye it stays a plain push button.
 QToolButton* makeToolButton(QWidget* parent, int left, int width, const QString& hint, const QIcon& glyph,
-                            bool enabled, QAction* tool = nullptr) {
+                            QAction* tool = nullptr) {
   auto* b = new QToolButton(parent);
   if (tool) {
     describeForAccessibility(b, QAccessible::Button, hint, tool, [b] { b->click(); });
@@ -74,7 +77,6 @@ QToolButton* makeToolButton(QWidget* parent, int left, int width, const QString&
   b->setToolTip(hint);
   b->setAutoRaise(false);
   b->setFocusPolicy(Qt::NoFocus);
-  b->setEnabled(enabled);
   return b;
 }
 
@@ -170,40 +172,39 @@ void Tfrmpikolor::createMenus() {
     return a;
   };
 
-  menusoubor = menuhlavni->addMenu(QStringLiteral("Soubor"));
-  menuotevri = item(menusoubor, QStringLiteral("Otevřít"));
-  menuuloz = item(menusoubor, QStringLiteral("Ulož"));
-  N1 = menusoubor->addSeparator();
-  menukonec = item(menusoubor, QStringLiteral("Konec"));
-
-  menuupravy = menuhlavni->addMenu(QStringLiteral("Úpravy"));
-  menuzpet = item(menuupravy, QStringLiteral("Zpět"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-  N3 = menuupravy->addSeparator();
-  menuvyber = item(menuupravy, QStringLiteral("Vyber oblast"), QKeySequence(Qt::CTRL | Qt::Key_V));
-  menukopiruj = item(menuupravy, QStringLiteral("Kopíruj"), QKeySequence(Qt::CTRL | Qt::Key_C));
-  menuvloz = item(menuupravy, QStringLiteral("vlož"), QKeySequence(Qt::SHIFT | Qt::Key_Insert));
-  menuzrusvyber = item(menuupravy, QStringLiteral("Zruš výběr"), QKeySequence(Qt::Key_Delete));
-
-  menukresli = menuhlavni->addMenu(QStringLiteral("Kresli"));
-  for (const ToolInfo& t : kTools) {
-    QAction* a = item(menukresli, QString::fromUtf8(t.caption));
-    a->setCheckable(true);
-    a->setObjectName(QString::fromLatin1(t.itemName));
-    toolItems[static_cast<std::size_t>(toolIndex(t.tool))] = a;
+  // Each menu with its rows' items, or the tools'.
+  for (const MenuInfo& m : kMenus) {
+    QMenu* menu = menuhlavni->addMenu(QString::fromUtf8(m.caption));
+    this->*m.menu = menu;
+    commandActions_[commandIndex(m.command)] = menu->menuAction();
+    if (m.holdsTools) {
+      for (const ToolInfo& t : kTools) {
+        QAction* a = item(menu, QString::fromUtf8(t.caption));
+        a->setCheckable(true);
+        a->setObjectName(QString::fromLatin1(t.itemName));
+        toolItems[static_cast<std::size_t>(toolIndex(t.tool))] = a;
+        wire(menu, a, toolCommand(t.tool));
+      }
+    }
+    for (const CommandInfo& c : kCommands) {
+      if (c.menu != m.command) continue;
+      if (c.separatorBefore) this->*c.separatorBefore = menu->addSeparator();
+      QAction* a = item(menu, QString::fromUtf8(c.caption), QKeySequence(c.shortcut));
+      if (c.itemMember) this->*c.itemMember = a;
+      commandActions_[commandIndex(c.item)] = a;
+      wire(menu, a, rowCommand(c));
+    }
   }
 
-  menunapoveda = menuhlavni->addMenu(QStringLiteral("Nápověda"));
-  menuoprogramu1 = item(menunapoveda, QStringLiteral("O programu"));
-
   markAccessKeys(menuhlavni->actions());
-  for (QMenu* m : {menusoubor, menuupravy, menukresli, menunapoveda}) markAccessKeys(m->actions());
+  for (const MenuInfo& m : kMenus) markAccessKeys((this->*m.menu)->actions());
 
   // The classic menu look: a checked item shows a plain check mark and an
   // unchecked one nothing, where other styles draw an empty box. The menu
   // bar takes it too: with it a lone Alt leads to the menu bar.
   if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
     classic->setParent(this);
-    for (QMenu* m : {menusoubor, menuupravy, menukresli, menunapoveda}) m->setStyle(classic);
+    for (const MenuInfo& m : kMenus) (this->*m.menu)->setStyle(classic);
     menuhlavni->setStyle(classic);
   }
   // F10 leads to the menu bar as a lone Alt does, the first menu
@@ -218,23 +219,6 @@ void Tfrmpikolor::createMenus() {
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(menusoubor, &esc);
   });
-
-  wire(menusoubor, menuotevri, windowCommand(&Tfrmpikolor::menuotevriClick));
-  wire(menusoubor, menuuloz, windowCommand(&Tfrmpikolor::menuulozClick));
-  wire(menusoubor, menukonec, windowCommand(&Tfrmpikolor::menukonecClick));
-  wire(menuupravy, menuzpet, editorCommand(&Editor::menuzpetClick));
-  wire(menuupravy, menuvyber, editorCommand(&Editor::menuvyberClick));
-  wire(menuupravy, menukopiruj, editorCommand(&Editor::menukopirujClick));
-  wire(menuupravy, menuvloz, editorCommand(&Editor::menuvlozClick));
-  wire(menuupravy, menuzrusvyber, editorCommand(&Editor::tlbzrusvyberClick));
-  for (const ToolInfo& t : kTools) {
-    wire(menukresli, toolItems[static_cast<std::size_t>(toolIndex(t.tool))], toolCommand(t.tool));
-  }
-  wire(menunapoveda, menuoprogramu1, windowCommand(&Tfrmpikolor::menuoprogramu1Click));
-
-  commandActions_ = {menusoubor->menuAction(), menuupravy->menuAction(), menukresli->menuAction(),
-                     menunapoveda->menuAction(), menuotevri, menuuloz, menukonec, menuzpet, menuvyber,
-                     menukopiruj, menuvloz, menuzrusvyber, menuoprogramu1};
 }
 
 void Tfrmpikolor::createToolBar() {
@@ -256,51 +240,49 @@ void Tfrmpikolor::createToolBar() {
 
   // The buttons side by side from the left, the first a little narrower.
   int left = 0;
-  const auto button = [&](const QString& hint, int number, bool enabled, QAction* tool = nullptr) {
+  // They start enabled; the editor's flags are shown on them once it is made.
+  const auto button = [&](const QString& hint, int number, QAction* tool = nullptr) {
     const int width = left == 0 ? 37 : 41;
-    QToolButton* b = makeToolButton(ToolBar1, left, width, hint, glyph(number), enabled, tool);
+    QToolButton* b = makeToolButton(ToolBar1, left, width, hint, glyph(number), tool);
     left += width;
     return b;
   };
-  tlbotevri = button(QStringLiteral("Otevři soubor"), 0, true);
-  tlbuloz = button(QStringLiteral("Ulož soubor"), 1, true);
-  tlbzpet = button(QStringLiteral("Zpět"), 11, false);
-  tlbvyber = button(QStringLiteral("Vyber oblast pro kopírování"), 10, true);
-  tlbvloz = button(QStringLiteral("Vlož ze schránky"), 8, true);
-  tlbzrusvyber = button(QStringLiteral("Zruš výběr"), 12, true);
-  tlbkopiruj = button(QStringLiteral("Kopíruj do schránky"), 9, false);
+  // The command buttons by their places, then the tools'.
+  std::vector<const CommandInfo*> placed;
+  for (const CommandInfo& c : kCommands) {
+    if (c.hint) placed.push_back(&c);
+  }
+  std::sort(placed.begin(), placed.end(), [](const auto* x, const auto* y) { return x->place < y->place; });
+  for (const CommandInfo* c : placed) {
+    QToolButton* b = button(QString::fromUtf8(c->hint), c->glyph);
+    if (c->buttonMember) this->*c->buttonMember = b;
+    commandButtons_[commandIndex(buttonOf(c->item))] = b;
+    wire(b, rowCommand(*c));
+  }
   for (const ToolInfo& t : kTools) {
     const auto i = static_cast<std::size_t>(toolIndex(t.tool));
-    toolButtons[i] = button(QString::fromUtf8(t.hint), t.glyph, true, toolItems[i]);
+    toolButtons[i] = button(QString::fromUtf8(t.hint), t.glyph, toolItems[i]);
     toolButtons[i]->setObjectName(QString::fromLatin1(t.buttonName));
     wire(toolButtons[i], toolCommand(t.tool));
   }
   // The tool bar ends 6 pixels after its last button.
   ToolBar1->setGeometry(kToolBarLeft, kToolBarTop, 2 + left + 6, kToolBarHeight);
   findGivenNames();
-
-  wire(tlbotevri, windowCommand(&Tfrmpikolor::menuotevriClick));
-  wire(tlbuloz, windowCommand(&Tfrmpikolor::menuulozClick));
-  wire(tlbzpet, editorCommand(&Editor::menuzpetClick));
-  wire(tlbvyber, editorCommand(&Editor::menuvyberClick));
-  wire(tlbvloz, editorCommand(&Editor::menuvlozClick));
-  wire(tlbzrusvyber, editorCommand(&Editor::tlbzrusvyberClick));
-  wire(tlbkopiruj, editorCommand(&Editor::menukopirujClick));
-
-  const auto at = [](Command c) { return static_cast<std::size_t>(c); };
-  commandButtons_[at(Command::tlbotevri)] = tlbotevri;
-  commandButtons_[at(Command::tlbuloz)] = tlbuloz;
-  commandButtons_[at(Command::tlbzpet)] = tlbzpet;
-  commandButtons_[at(Command::tlbvyber)] = tlbvyber;
-  commandButtons_[at(Command::tlbvloz)] = tlbvloz;
-  commandButtons_[at(Command::tlbzrusvyber)] = tlbzrusvyber;
-  commandButtons_[at(Command::tlbkopiruj)] = tlbkopiruj;
 }
 
+// The controls right of the tool bar, the surface and the status bar, in
+// the order they lie on one another.
 void Tfrmpikolor::createControls() {
-  QWidget* client = centralWidget();
+  createPenWidth();
+  createSwatches();
+  createSurface();
+  // Made after the drawing surface: the surface's room ends above it, but
+  // a client area too low for any room still shows the status bar whole.
+  createStatusBar();
+}
 
-  tbpero = new QSlider(Qt::Horizontal, client);
+void Tfrmpikolor::createPenWidth() {
+  tbpero = new QSlider(Qt::Horizontal, centralWidget());
   tbpero->setGeometry(552, 16, 97, 33);
   tbpero->setRange(0, 15);
   tbpero->setValue(0);
@@ -315,8 +297,10 @@ void Tfrmpikolor::createControls() {
   // it is in effect: nothing else ever takes the focus from it.
   tbpero->installEventFilter(this);
   connect(tbpero, &QSlider::valueChanged, this, [this](int width) { editor().penWidth = width; });
+}
 
-  pnlvyberbarev = new QFrame(client);
+void Tfrmpikolor::createSwatches() {
+  pnlvyberbarev = new QFrame(centralWidget());
   pnlvyberbarev->setGeometry(656, 8, 41, 41);
   pnlvyberbarev->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pnlvyberbarev->setLineWidth(2);
@@ -329,7 +313,10 @@ void Tfrmpikolor::createControls() {
                           QStringLiteral("Barva pera"), [this] { run([this] { pnlpoprediClick(); }); });
   pnlpozadi->installEventFilter(this);
   pnlpopredi->installEventFilter(this);
+}
 
+void Tfrmpikolor::createSurface() {
+  QWidget* client = centralWidget();
   imgkresleni = new ImageControl(client);
   describeForAccessibility(imgkresleni, QAccessible::Canvas, QStringLiteral("Kreslicí plocha"));
   imgkresleni->setGeometry(kSurfaceLeft, kSurfaceTop, 809, 529);
@@ -365,10 +352,10 @@ void Tfrmpikolor::createControls() {
   // A taller client area moves the tool bar down over the surface's top; the
   // tool bar stays above it there, its buttons whole.
   ToolBar1->raise();
+}
 
-  // Made after the drawing surface: the surface's room ends above it, but
-  // a client area too low for any room still shows the status bar whole.
-  stbrkresleni = new QFrame(client);
+void Tfrmpikolor::createStatusBar() {
+  stbrkresleni = new QFrame(centralWidget());
   describeForAccessibility(stbrkresleni, QAccessible::StatusBar, QString());
   stbrkresleni->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
   // Opaque, in the window's colour: a picture reaching under the status bar
@@ -401,8 +388,9 @@ void Tfrmpikolor::run(const std::function<void()>& command) {
   showEditor();
 }
 
-std::function<void()> Tfrmpikolor::editorCommand(void (Editor::*op)()) {
-  return [this, op] { (editor().*op)(); };
+std::function<void()> Tfrmpikolor::rowCommand(const CommandInfo& row) {
+  if (row.editorHandler) return [this, op = row.editorHandler] { (editor().*op)(); };
+  return [this, op = row.windowHandler] { (this->*op)(); };
 }
 
 std::function<void()> Tfrmpikolor::toolCommand(Tool tool) {
@@ -423,10 +411,6 @@ void Tfrmpikolor::findGivenNames() {
       {"tlbvypln", &Tfrmpikolor::tlbvypln},     {"tlbguma", &Tfrmpikolor::tlbguma}};
   for (const auto& [name, member] : kItems) this->*member = findChild<QAction*>(QLatin1String(name));
   for (const auto& [name, member] : kButtons) this->*member = findChild<QToolButton*>(QLatin1String(name));
-}
-
-std::function<void()> Tfrmpikolor::windowCommand(void (Tfrmpikolor::*op)()) {
-  return [this, op] { (this->*op)(); };
 }
 
 void Tfrmpikolor::wire(QMenu* menu, QAction* item, std::function<void()> command) {

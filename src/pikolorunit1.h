@@ -22,6 +22,7 @@
 #include "ui/ImageControl.h"
 #include "ui/PictureDialog.h"
 
+struct CommandInfo;
 class QAction;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -107,6 +108,11 @@ class Tfrmpikolor : public QMainWindow {
   // The colour dialog of both swatches.
   std::unique_ptr<TColorDialog> dlgvyberbarev = std::make_unique<TColorDialog>(this);
 
+  // The menu, item or button that shows the Command's enabled flag; null
+  // where a Command has no control of that kind.
+  QAction* commandAction(Command c) const { return commandActions_[static_cast<std::size_t>(c)]; }
+  QToolButton* commandButton(Command c) const { return commandButtons_[static_cast<std::size_t>(c)]; }
+
   // The editor whose state the window shows.
   Editor& editor() { return *editor_; }
   const Editor& editor() const { return *editor_; }
@@ -163,14 +169,18 @@ class Tfrmpikolor : public QMainWindow {
   } shown_;
   // Runs a command through the error guard, then shows the editor.
   void run(const std::function<void()>& command);
-  std::function<void()> editorCommand(void (Editor::*op)());
+  // What a row of the command table runs, its editor's or window's handler.
+  std::function<void()> rowCommand(const CommandInfo& row);
   std::function<void()> toolCommand(Tool tool);
-  std::function<void()> windowCommand(void (Tfrmpikolor::*op)());
   // Whether a drag may be dropped here, and if so the drop taken as a copy.
   bool takeDrag(QDropEvent& event);
   void createMenus();
   void createToolBar();
   void createControls();
+  void createPenWidth();
+  void createSwatches();
+  void createSurface();
+  void createStatusBar();
   void findGivenNames();
   void layoutClient(const QSize& client);
   static QRect surfaceRoom(const QSize& client);

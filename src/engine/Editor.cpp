@@ -9,10 +9,8 @@
 Editor::Editor(PictureSurface& surface, PictureClipboard& clipboard) : surface_(surface), clipboard_(clipboard) {
   // The window's commands at start: undo and copy have nothing to work on.
   enabled_.fill(true);
-  enable(Command::menuzpet, false);
-  enable(Command::tlbzpet, false);
-  enable(Command::menukopiruj, false);
-  enable(Command::tlbkopiruj, false);
+  enableWithButton(Command::menuzpet, false);
+  enableWithButton(Command::menukopiruj, false);
   toolButtonEnabled.fill(true);
 }
 
@@ -61,29 +59,20 @@ void Editor::odznacnastroje() { checked.fill(false); }
 void Editor::applySelectionLayout() {
   enable(Command::menukresli, false);
   toolButtonEnabled.fill(false);
-  enable(Command::tlbvloz, false);
-  enable(Command::tlbkopiruj, true);
+  enableWithButton(Command::menuvloz, false);
+  enableWithButton(Command::menukopiruj, true);
   enable(Command::tlbvyber, false);
-  enable(Command::tlbzpet, false);
-  enable(Command::menukopiruj, true);
-  enable(Command::menuvloz, false);
-  enable(Command::menuzpet, false);
+  enableWithButton(Command::menuzpet, false);
 }
 
 // Back to the idle command layout, with no tool chosen.
 void Editor::konecvyberu() {
   enable(Command::menukresli, true);
-  enable(Command::menukopiruj, false);
-  enable(Command::menuvloz, true);
-  enable(Command::menuvyber, true);
+  enableWithButton(Command::menukopiruj, false);
+  enableWithButton(Command::menuvloz, true);
+  enableWithButton(Command::menuvyber, true);
   toolButtonEnabled.fill(true);
-  enable(Command::tlbvloz, true);
-  enable(Command::tlbkopiruj, false);
-  enable(Command::tlbvyber, true);
-  if (pocetzaloh() > 0) {
-    enable(Command::tlbzpet, true);
-    enable(Command::menuzpet, true);
-  }
+  if (pocetzaloh() > 0) enableWithButton(Command::menuzpet, true);
   rezim = Mode::Idle;
 }
 
@@ -95,8 +84,7 @@ void Editor::pictureOpened(std::unique_ptr<TBitmap> picture) {
   // The snapshots belong to the previous picture.
   zalohy.clear();
   pressSnapshot_ = false;
-  enable(Command::menuzpet, false);
-  enable(Command::tlbzpet, false);
+  enableWithButton(Command::menuzpet, false);
   // The surface takes the new picture's size, keeping its top left corner;
   // an empty picture makes it vanish.
   surface_.setBitmap(std::move(picture));

@@ -41,6 +41,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Modes.h"
 #include "engine/Ports.h"
@@ -51,13 +52,31 @@
 class TCanvas;
 
 // Every command whose enabled flag the window shows, but the tools', by its
-// given name: the four menus, the items, the tool bar buttons.
+// given name: the four menus, the items, the tool bar buttons, each kind
+// after the one before. The window's controls of each are built from the
+// table of commands (Commands.h, beside the window).
 enum class Command {
   menusoubor, menuupravy, menukresli, menunapoveda,
   menuotevri, menuuloz, menukonec, menuzpet, menuvyber, menukopiruj, menuvloz, menuzrusvyber, menuoprogramu1,
   tlbotevri, tlbuloz, tlbzpet, tlbvyber, tlbvloz, tlbzrusvyber, tlbkopiruj,
+  count
 };
-inline constexpr int kCommandCount = static_cast<int>(Command::tlbkopiruj) + 1;
+inline constexpr int kCommandCount = static_cast<int>(Command::count);
+
+// The tool bar button of each menu item that has one, the item first.
+inline constexpr std::pair<Command, Command> kItemButtons[] = {
+    {Command::menuotevri, Command::tlbotevri}, {Command::menuuloz, Command::tlbuloz},
+    {Command::menuzpet, Command::tlbzpet},     {Command::menuvyber, Command::tlbvyber},
+    {Command::menuvloz, Command::tlbvloz},     {Command::menuzrusvyber, Command::tlbzrusvyber},
+    {Command::menukopiruj, Command::tlbkopiruj},
+};
+// The button of the item's command; the item itself where it has none.
+constexpr Command buttonOf(Command item) {
+  for (const auto& [i, b] : kItemButtons) {
+    if (i == item) return b;
+  }
+  return item;
+}
 
 class Editor {
  public:
@@ -78,6 +97,11 @@ class Editor {
   // menu item and the button of one command each have their own.
   bool isEnabled(Command c) const { return enabled_[static_cast<std::size_t>(c)]; }
   void enable(Command c, bool on) { enabled_[static_cast<std::size_t>(c)] = on; }
+  // The item and its button (buttonOf) switched together, as most rules do.
+  void enableWithButton(Command item, bool on) {
+    enable(item, on);
+    enable(buttonOf(item), on);
+  }
   const std::array<bool, kCommandCount>& enabledFlags() const { return enabled_; }
   // The tools' buttons (their menu items are never disabled but with their
   // menu) and the check marks of their menu items; indexed by Tool.

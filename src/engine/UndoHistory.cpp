@@ -46,8 +46,7 @@ void UndoHistory::clear() {
 
 void Editor::ulozzalohu() {
   zalohy.push(picture());
-  enable(Command::menuzpet, true);
-  enable(Command::tlbzpet, true);
+  enableWithButton(Command::menuzpet, true);
 }
 
 void Editor::dropPressSnapshot() {
@@ -55,8 +54,7 @@ void Editor::dropPressSnapshot() {
   pressSnapshot_ = false;
   zalohy.dropNewest();
   if (pocetzaloh() == 0) {
-    enable(Command::menuzpet, false);
-    enable(Command::tlbzpet, false);
+    enableWithButton(Command::menuzpet, false);
   }
 }
 
@@ -73,7 +71,6 @@ void Editor::menuzpetClick() {
     if (figureShown()) invertFigure();
   }
   if (pocetzaloh() == 0) {
-    enable(Command::menuzpet, false);
-    enable(Command::tlbzpet, false);
+    enableWithButton(Command::menuzpet, false);
   }
 }

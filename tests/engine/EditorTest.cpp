@@ -308,3 +308,42 @@ TEST(ToolTable, EachRowIsACompleteToolOfItsOwn) {
     EXPECT_EQ(toolOfMode(m), nullptr);
   }
 }
+
+// The pairs of item and button: every button belongs to one item, and the
+// helper that switches a command switches its item and its button, and no
+// other flag. A pair naming the wrong button fails here.
+TEST(CommandPairs, EachButtonHasOneItemAndIsSwitchedWithIt) {
+  const int firstButton = static_cast<int>(Command::tlbotevri);
+  std::set<int> items, buttons;
+  for (const auto& [item, button] : kItemButtons) {
+    SCOPED_TRACE(static_cast<int>(item));
+    EXPECT_LT(static_cast<int>(item), firstButton);
+    EXPECT_GE(static_cast<int>(item), static_cast<int>(Command::menuotevri));
+    EXPECT_GE(static_cast<int>(button), firstButton);
+    items.insert(static_cast<int>(item));
+    buttons.insert(static_cast<int>(button));
+    EXPECT_EQ(buttonOf(item), button);
+  }
+  EXPECT_EQ(items.size(), std::size(kItemButtons));
+  EXPECT_EQ(buttons.size(), static_cast<std::size_t>(kCommandCount - firstButton));
+  // Items without a button and the menus have none.
+  for (Command c : {Command::menusoubor, Command::menukresli, Command::menukonec, Command::menuoprogramu1}) {
+    EXPECT_EQ(buttonOf(c), c);
+  }
+
+  Surface surface;
+  Clipboard clipboard;
+  for (int c = 0; c < firstButton; ++c) {
+    const auto item = static_cast<Command>(c);
+    SCOPED_TRACE(c);
+    Editor e(surface, clipboard);
+    for (int k = 0; k < kCommandCount; ++k) e.enable(static_cast<Command>(k), true);
+    e.enableWithButton(item, false);
+    for (int k = 0; k < kCommandCount; ++k) {
+      const auto other = static_cast<Command>(k);
+      EXPECT_EQ(e.isEnabled(other), other != item && other != buttonOf(item)) << k;
+    }
+    e.enableWithButton(item, true);
+    for (int k = 0; k < kCommandCount; ++k) EXPECT_TRUE(e.isEnabled(static_cast<Command>(k))) << k;
+  }
+}
