@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QPainter>
 #include <QProxyStyle>
@@ -46,10 +47,79 @@ class BarStyle : public QProxyStyle {
                                        (light.blue() + face.blue()) / 2);
     painter->fillRect(option->rect, groove);
   }
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                          const QWidget* widget) const override;
 };
 
+// A bar whose wheel step repaints only where its slider was and now is: the
+// pages are one flat colour, so no other pixel of the bar changes, and the
+// arrows, most of a bar's repaint, are left as they are.
+class Bar : public QScrollBar {
+ public:
+  Bar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+  // The part of the bar the paint running now covers (all of it otherwise).
+  QRect painting() const { return painting_.isNull() ? rect() : painting_; }
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    if (change != SliderValueChange || painted_.isNull()) {
+      QScrollBar::sliderChange(change);
+      return;
+    }
+    update(painted_ | slider());
+  }
+  void paintEvent(QPaintEvent* event) override {
+    painting_ = event->rect();
+    QScrollBar::paintEvent(event);
+    painting_ = QRect();
+    painted_ = slider();
+  }
+  // A new size, range or look moves more than the slider: the next paint
+  // is a whole one.
+  void resizeEvent(QResizeEvent* event) override {
+    painted_ = QRect();
+    QScrollBar::resizeEvent(event);
+  }
+  void changeEvent(QEvent* event) override {
+    painted_ = QRect();
+    QScrollBar::changeEvent(event);
+  }
+
+ private:
+  QRect slider() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+  }
+
+  QRect painting_;
+  // Where the slider was last painted; null before the first paint and
+  // after a change that repaints the whole bar.
+  QRect painted_;
+};
+
+// Only the parts of a bar within the paint are drawn.
+void BarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                  const QWidget* widget) const {
+  const auto* bar = dynamic_cast<const Bar*>(widget);
+  if (control != CC_ScrollBar || !bar || bar->painting() == bar->rect()) {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    return;
+  }
+  QStyleOptionSlider within = *static_cast<const QStyleOptionSlider*>(option);
+  const QRect painting = bar->painting();
+  for (const SubControl part : {SC_ScrollBarAddLine, SC_ScrollBarSubLine, SC_ScrollBarAddPage, SC_ScrollBarSubPage,
+                                SC_ScrollBarFirst, SC_ScrollBarLast, SC_ScrollBarSlider, SC_ScrollBarGroove}) {
+    if ((within.subControls & part) && !subControlRect(control, &within, part, widget).intersects(painting)) {
+      within.subControls &= ~part;
+    }
+  }
+  QProxyStyle::drawComplexControl(control, &within, painter, widget);
+}
+
 QScrollBar* makeBar(Qt::Orientation orientation, QWidget& parent, QStyle* style) {
-  auto* bar = new QScrollBar(orientation, &parent);
+  auto* bar = new Bar(orientation, &parent);
   if (style) bar->setStyle(style);
   bar->setSingleStep(kLineStep);
   // The pen width's track bar keeps the keyboard, arrows and all.

@@ -8,6 +8,8 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 
 #include "OpenSaveFixture.h"
@@ -359,6 +361,55 @@ TEST_F(Scrolling, AWheelStepPaintsOnlyWhatScrolledIn) {
                                     : QRect(now.left(), now.top(), -by.x(), now.height());
     EXPECT_EQ(painted.region, QRegion(came)) << s.name;
     EXPECT_TRUE(showsPicture(*w)) << s.name;
+  }
+}
+
+// A wheel step repaints of a bar only where its slider was and now is, and
+// the bars then look as a whole repaint draws them, at either end too.
+TEST_F(Scrolling, AWheelStepRepaintsOnlyTheSlidersPartOfABar) {
+  show(patterned(2000, 1500));
+  paintWaiting(*w);
+  const auto looksWhole = [&](QScrollBar* bar) -> ::testing::AssertionResult {
+    const QImage shown = w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage part = shown.copy(QRect(bar->mapTo(w.get(), QPoint(0, 0)), bar->size()));
+    if (part == whole) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the bar at " << bar->value() << " differs from its whole repaint";
+  };
+  struct Step {
+    const char* name;
+    QPoint angle;
+    Qt::KeyboardModifiers modifiers;
+    QScrollBar* bar;
+  };
+  const Step steps[] = {{"down", {0, -120}, Qt::NoModifier, down()},
+                        {"up", {0, 120}, Qt::NoModifier, down()},
+                        {"right", {0, -120}, Qt::ShiftModifier, across()},
+                        {"left", {0, 120}, Qt::ShiftModifier, across()}};
+  for (const Step& s : steps) {
+    const QStyle::SubControl arrow = s.angle.y() < 0 ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine;
+    QStyleOptionSlider option;
+    option.initFrom(s.bar);
+    option.orientation = s.bar->orientation();
+    option.minimum = s.bar->minimum();
+    option.maximum = s.bar->maximum();
+    option.pageStep = s.bar->pageStep();
+    const QRect arrowRect = s.bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, s.bar);
+    ASSERT_FALSE(arrowRect.isEmpty()) << s.name;
+    // Step by step to the bar's end.
+    for (int i = 0; i < 60 && s.bar->value() != (s.angle.y() < 0 ? s.bar->maximum() : 0); ++i) {
+      const int before = s.bar->value();
+      PaintedRegion painted(s.bar);
+      wheel(s.angle, s.modifiers);
+      paintWaiting(*w);
+      ASSERT_NE(s.bar->value(), before) << s.name;
+      EXPECT_FALSE(painted.region.isEmpty()) << s.name << " " << i;
+      EXPECT_FALSE(painted.region.intersects(arrowRect)) << s.name << " " << i;
+      EXPECT_TRUE(looksWhole(s.bar)) << s.name << " " << i;
+    }
+    EXPECT_EQ(s.bar->value(), s.angle.y() < 0 ? s.bar->maximum() : 0) << s.name;
+    EXPECT_TRUE(looksWhole(across())) << s.name;
+    EXPECT_TRUE(looksWhole(down())) << s.name;
   }
 }
 
