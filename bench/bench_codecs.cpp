@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <turbojpeg.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -209,6 +210,30 @@ void BM_TurboJpegDecode(benchmark::State& s) { turboJpegDecode(s, false); }
 void BM_TurboJpegDecodeFreshMemory(benchmark::State& s) { turboJpegDecode(s, true); }
 
 void BM_ReadJpeg(benchmark::State& s) { readBench(s, readJpeg, cameraJpeg()); }
+
+// An open through the window: rows reported until those it shows are there.
+constexpr int kRowsInSight = 600;
+void readJpegShowingTop(const std::uint8_t* data, std::size_t size, TBitmap& out) {
+  readJpegRows(data, size, out, [](const TBitmap&, int rows) { return rows < kRowsInSight; });
+}
+void BM_ReadJpegShowingTop(benchmark::State& s) { readBench(s, readJpegShowingTop, cameraJpeg()); }
+
+// The time from the start of such a read until the rows in sight are there.
+void BM_JpegRowsInSight(benchmark::State& state) {
+  const Bytes& file = cameraJpeg();
+  for (auto _ : state) {
+    malloc_trim(0);
+    TBitmap bmp;
+    const auto start = std::chrono::steady_clock::now();
+    auto inSight = start;
+    readJpegRows(file.data(), file.size(), bmp, [&](const TBitmap&, int rows) {
+      if (rows < kRowsInSight) return true;
+      inSight = std::chrono::steady_clock::now();
+      return false;
+    });
+    state.SetIterationTime(std::chrono::duration<double>(inSight - start).count());
+  }
+}
 void BM_JpegPreview(benchmark::State& s) { previewBench(s, readJpegPreview, cameraJpeg()); }
 void BM_ReadJpegProgressive(benchmark::State& s) { readBench(s, readJpeg, progressiveJpeg()); }
 void BM_JpegPreviewProgressive(benchmark::State& s) { previewBench(s, readJpegPreview, progressiveJpeg()); }
@@ -225,6 +250,8 @@ void BM_WriteGifPhoto(benchmark::State& s) { writeBench(s, writeGif, photo()); }
 BENCHMARK(BM_TurboJpegDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurboJpegDecodeFreshMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadJpegShowingTop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegRowsInSight)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadJpegProgressive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegPreviewProgressive)->Unit(benchmark::kMillisecond);

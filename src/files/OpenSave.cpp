@@ -43,6 +43,22 @@ std::optional<QString> droppedFile(const QDropEvent& event) {
   if (path.isEmpty() || QFileInfo(path).isDir()) return std::nullopt;
   return path;
 }
+
+// A large photo takes a while to read; the part the window shows from the
+// surface's corner is painted as soon as its rows are complete, the dialog
+// already gone. A picture that then fails to open is painted over by the
+// one the surface still holds before the error is shown, so the screen is
+// as it was.
+std::unique_ptr<TBitmap> loadShowingTop(ImageControl& surface, const std::string& path) {
+  try {
+    return loadPictureFile(path, [&surface](const TBitmap& partial, int rows) {
+      return !surface.showReading(partial, rows);
+    });
+  } catch (...) {
+    surface.endReading();
+    throw;
+  }
+}
 }  // namespace
 
 // Refused while a gesture, a standing selection or a paste outline is on the
@@ -51,13 +67,13 @@ std::optional<QString> droppedFile(const QDropEvent& event) {
 void Tfrmpikolor::menuotevriClick() {
   if (!editor().fileCommandsAllowed()) return;
   if (!dlgotevri->Execute()) return;
-  editor().pictureOpened(loadPictureFile(systemName(dlgotevri->FileName())));
+  editor().pictureOpened(loadShowingTop(*imgkresleni, systemName(dlgotevri->FileName())));
 }
 
 void Tfrmpikolor::openPictureFrom(const std::string& systemPath) {
   run([&] {
     if (!editor().fileCommandsAllowed()) return;
-    editor().pictureOpened(loadPictureFile(systemPath));
+    editor().pictureOpened(loadShowingTop(*imgkresleni, systemPath));
   });
 }
 

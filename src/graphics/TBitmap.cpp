@@ -1,6 +1,7 @@
 #include "graphics/TBitmap.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -113,6 +114,23 @@ void TBitmap::SeparateTiles(Pages pages) {
   }
   gTileBytesAllocated += bytes * count;
   table_ = std::move(table);
+}
+
+void TBitmap::PlacePages(int y0, int y1) {
+  if (!table_ || table_->tiles.empty() || !table_->tiles.front()->block) return;
+  const TileBlock& block = *table_->tiles.front()->block;
+  y0 = std::clamp(y0, 0, height_);
+  y1 = std::clamp(y1, y0, height_);
+  if (y0 == y1) return;
+  // The block holds the tiles row by row, so the rows' tiles lie side by
+  // side in it; the request takes whole pages.
+  const std::size_t rowOfTiles = TileBytes() * static_cast<std::size_t>(tilesX_);
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t from = y0 / kTile * rowOfTiles / page * page;
+  const std::size_t to = std::min(block.size, (static_cast<std::size_t>(y1 - 1) / kTile + 1) * rowOfTiles);
+  // Pages already written stay as they are. A system without the request
+  // puts each page in place as it is first written, as before.
+  ::madvise(block.base + from, to - from, MADV_POPULATE_WRITE);
 }
 
 TBitmap::TilePtr TBitmap::MakeTile(std::uint32_t value) const {

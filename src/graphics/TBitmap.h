@@ -100,6 +100,11 @@ class TBitmap {
   // EOutOfResources without memory for it, the bitmap unchanged.
   enum class Pages { Now, AsWritten };
   void SeparateTiles(Pages pages = Pages::Now);
+  // After SeparateTiles(Pages::AsWritten): the pages of the tiles of rows
+  // y0 .. y1 - 1 put in place now, all at once, which costs less than a
+  // page at a time as they are first written: for a bitmap written whole
+  // a band at a time, whose first rows are wanted soon.
+  void PlacePages(int y0, int y1);
 
   // The canvas that draws on this bitmap, made on first use; it lives as long
   // as the bitmap and keeps its drawing state across Assign.

@@ -43,7 +43,8 @@ const PictureFormat kFormats[] = {
     {"wmf", {"wmf"}, "Metafiles", readMetafile, nullptr, previewOfWhole<readMetafile>},
     {"png", {"png"}, "Portable Network Graphics", readPng, writePng, readPngPreview, readPngFile,
      readPngPreviewFile},
-    {"jpeg", {"jpg", "jpeg", "jpe", "jfif"}, "JPEG Image File", readJpeg, writeJpeg, readJpegPreview},
+    {"jpeg", {"jpg", "jpeg", "jpe", "jfif"}, "JPEG Image File", readJpeg, writeJpeg, readJpegPreview, nullptr,
+     nullptr, readJpegRows},
     {"webp", {"webp"}, "WebP Image", readWebp, writeWebp, readWebpPreview},
     {"gif", {"gif"}, "GIF Image", readGif, writeGif, readGifPreview},
 };

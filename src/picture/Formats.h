@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "picture/BmpWriter.h"
+#include "picture/RowsRead.h"
 
 class TBitmap;
 
@@ -17,6 +18,8 @@ class TBitmap;
 using PictureReader = void (*)(const std::uint8_t* data, std::size_t size, TBitmap& out);
 // The same from an open regular file of `size` bytes, read as it is decoded.
 using PictureFileReader = void (*)(int fd, std::uint64_t size, TBitmap& out);
+// The same, reporting the rows it has completed as it goes.
+using PictureRowsReader = void (*)(const std::uint8_t* data, std::size_t size, TBitmap& out, const RowsRead& rowsRead);
 using PictureWriter = void (*)(const TBitmap& bitmap, const ByteSink& sink);
 // A reduced decode for the preview: the picture scaled down, proportions
 // kept, to at most about maxWidth × maxHeight (never larger than it is), and
@@ -42,6 +45,9 @@ struct PictureFormat {
   // instead of its bytes in memory.
   PictureFileReader readFile = nullptr;
   PicturePreviewFileReader previewFile = nullptr;
+  // Where set, the loader reads through it when asked for the rows as they
+  // come: a format whose rows complete from the top.
+  PictureRowsReader readRows = nullptr;
 };
 
 // Every format, in the order of the dialogs' filter.

@@ -395,7 +395,9 @@ void decodeRows(Decoder& dec, const Sink& sink) {
 }
 }  // namespace
 
-void readJpeg(const std::uint8_t* data, std::size_t size, TBitmap& out) {
+void readJpeg(const std::uint8_t* data, std::size_t size, TBitmap& out) { readJpegRows(data, size, out, {}); }
+
+void readJpegRows(const std::uint8_t* data, std::size_t size, TBitmap& out, const RowsRead& rowsRead) {
   codec::checkSignature(data, size, "\xFF\xD8\xFF", kJpegNotValid);
   Decoder dec(data, size);
   dec.readHeader();
@@ -405,10 +407,20 @@ void readJpeg(const std::uint8_t* data, std::size_t size, TBitmap& out) {
   TBitmap bmp;
   bmp.SetFormat(bpp, dec.grey() ? codec::greyTable() : std::vector<std::uint32_t>{});
   bmp.SetSize(dec.shownWidth(), dec.shownHeight());
-  bmp.SeparateTiles();
+  // Stored rows are shown rows where the picture is neither turned nor
+  // upside down (mirroring keeps each row where it is). While they are
+  // reported, each band's pages are put in place as it comes, so that the
+  // first rows are not kept waiting for the whole picture's.
+  bool reporting = rowsRead && dec.orientation() <= 2;
+  bmp.SeparateTiles(reporting ? TBitmap::Pages::AsWritten : TBitmap::Pages::Now);
   OrientedWriter writer(bmp, dec.orientation(), dec.width(), dec.height(), bpp / 8);
-  decodeRows(dec, [&writer](int y0, int count, const std::uint8_t* rows, std::size_t stride) {
+  decodeRows(dec, [&](int y0, int count, const std::uint8_t* rows, std::size_t stride) {
+    if (reporting) bmp.PlacePages(y0, y0 + count);
     writer.band(y0, count, rows, stride);
+    if (reporting && !rowsRead(bmp, y0 + count)) {
+      reporting = false;
+      bmp.PlacePages(y0 + count, bmp.Height());
+    }
   });
   out.Assign(bmp);
 }

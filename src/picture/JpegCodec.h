@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "picture/BmpWriter.h"
+#include "picture/RowsRead.h"
 
 class TBitmap;
 
@@ -28,6 +29,14 @@ inline constexpr int kJpegQuality = 98;
 // than any real file has); EOutOfResources for a picture past the bitmap's
 // limits, before anything is decoded. `out` is changed only on success.
 void readJpeg(const std::uint8_t* data, std::size_t size, TBitmap& out);
+// The same, telling `rowsRead` of the rows as they complete, a band at a
+// time, until it wants no more, where they come from the top as the picture
+// is shown (no EXIF turn or flip that puts other rows first); the time to
+// the first rows is then short of the bitmap's pages, the whole read's the
+// same as readJpeg's. Before the first call the headers
+// have been read and the bitmap made, so what fails after it is rare (the
+// call itself throwing); `out` still changes only on success.
+void readJpegRows(const std::uint8_t* data, std::size_t size, TBitmap& out, const RowsRead& rowsRead);
 
 // The picture scaled down, proportions kept, to fit maxWidth × maxHeight (at
 // its own size when it fits), as a 24-bit bitmap, and its full size as

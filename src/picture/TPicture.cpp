@@ -76,7 +76,7 @@ std::string pictureFileExtension(const std::string& path) {
 }
 
 namespace {
-std::unique_ptr<TBitmap> readPictureFile(const std::string& path) {
+std::unique_ptr<TBitmap> readPictureFile(const std::string& path, const RowsRead& rowsRead) {
   const std::string ext = pictureFileExtension(path);
   const PictureFormat* format = pictureFormatFor(ext);
   if (!format) throw EGraphicsError(unknownExtensionMessage(ext));
@@ -86,15 +86,19 @@ std::unique_ptr<TBitmap> readPictureFile(const std::string& path) {
     format->readFile(opened.file.fd, opened.size, *bitmap);
   } else {
     const FileData file = readWhole(opened);
-    format->read(file.bytes.get(), file.size, *bitmap);
+    if (rowsRead && format->readRows) {
+      format->readRows(file.bytes.get(), file.size, *bitmap, rowsRead);
+    } else {
+      format->read(file.bytes.get(), file.size, *bitmap);
+    }
   }
   return bitmap;
 }
 }  // namespace
 
-std::unique_ptr<TBitmap> loadPictureFile(const std::string& path) {
+std::unique_ptr<TBitmap> loadPictureFile(const std::string& path, const RowsRead& rowsRead) {
   try {
-    return readPictureFile(path);
+    return readPictureFile(path, rowsRead);
   } catch (const EOutOfResources&) {
     // The readers refuse a size past the bitmap's limits before they take
     // any memory; the bitmap's tiles may also fail to come while it is read.

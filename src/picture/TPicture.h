@@ -7,6 +7,7 @@
 
 #include "graphics/TBitmap.h"
 #include "graphics/Errors.h"
+#include "picture/RowsRead.h"
 
 // The extension of a file name: the text after its last ".", when that dot
 // stands after the last "/", "\" and ":"; otherwise empty.
@@ -23,7 +24,11 @@ std::string pictureFileExtension(const std::string& path);
 // image is not valid" (and JPEG's, WebP's, GIF's), or
 // cannotMakeBitmapMessage() for a bitmap that cannot be made (a size past
 // its limits, memory that runs out).
-std::unique_ptr<TBitmap> loadPictureFile(const std::string& path);
+//
+// Where the format's rows complete from the top (JPEG), `rowsRead` hears
+// of them as they do (picture/RowsRead.h), so that the part in sight can be
+// shown before the rest is read; other formats never call it.
+std::unique_ptr<TBitmap> loadPictureFile(const std::string& path, const RowsRead& rowsRead = {});
 
 // The picture of a file as the preview shows it: by the same rules and with
 // the same errors, but reduced while it is read to about maxWidth ×

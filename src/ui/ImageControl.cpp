@@ -89,6 +89,7 @@ TCanvas& ImageControl::Canvas() { return Bitmap().Canvas(); }
 void ImageControl::setBitmap(std::unique_ptr<TBitmap> bitmap) {
   bitmap_ = std::move(bitmap);
   shown_.clear();
+  readingArea_ = QRect();
   if (bitmap_) resize(bitmap_->Width(), bitmap_->Height());
   describeSize();
   update();
@@ -208,17 +209,29 @@ void ImageControl::paintEvent(QPaintEvent* event) {
   // A paint that comes before the queued take (a grab), or after writes
   // that nobody reported, shows the bitmap as it is now.
   takeWritten();
-  const QRect picture = bitmap_ ? QRect(0, 0, bitmap_->Width(), bitmap_->Height()) : QRect();
   QPainter painter(this);
+  QRegion region = event->region();
+  if (reading_) {
+    paintBitmap(painter, *reading_, region & readingArea_, false);
+    region -= readingArea_;
+  }
+  const QRect picture = bitmap_ ? QRect(0, 0, bitmap_->Width(), bitmap_->Height()) : QRect();
   // The surface is as large as its picture; should it ever be larger, the
   // rest shows the window's colour.
-  for (const QRect& rest : event->region().subtracted(picture)) painter.fillRect(rest, palette().window());
-  if (picture.isEmpty()) return;
-  const TBitmap& b = *bitmap_;
+  for (const QRect& rest : region.subtracted(picture)) painter.fillRect(rest, palette().window());
+  if (!picture.isEmpty()) paintBitmap(painter, *bitmap_, region, true);
+}
+
+// Pictures of other formats than plain 32 bits are painted from the tiles'
+// shown copies (kept: the surface's own picture) or from copies made for
+// this paint alone (a picture still being read, whose tiles change).
+void ImageControl::paintBitmap(QPainter& painter, const TBitmap& b, const QRegion& region, bool keepCopies) {
+  const QRect picture(0, 0, b.Width(), b.Height());
   const tiles::Reader stored(b);
   const bool direct = shownDirectly(b);
   constexpr int T = TBitmap::kTile;
-  for (const QRect& rect : event->region()) {
+  QImage scratch;
+  for (const QRect& rect : region) {
     const QRect area = rect & picture;
     if (area.isEmpty()) continue;
     for (const tiles::Piece rows : tiles::pieces(area.top(), area.bottom() + 1)) {
@@ -229,12 +242,49 @@ void ImageControl::paintEvent(QPaintEvent* event) {
           const QImage tile(stored.row(cols.tile, rows.base), T, std::min(T, b.Height() - rows.base),
                             static_cast<qsizetype>(stored.rowBytes()), QImage::Format_RGB32);
           painter.drawImage(part.topLeft(), tile, inTile);
-        } else {
+        } else if (keepCopies) {
           painter.drawImage(part.topLeft(), shownTile(cols.tile, rows.tile), inTile);
+        } else {
+          if (scratch.isNull()) scratch = QImage(T, T, QImage::Format_RGB32);
+          if (scratch.isNull()) return;
+          convertTile(b, RgbRows(b), cols.tile, rows.tile, inTile.left(), inTile.top(), inTile.right() + 1,
+                      inTile.bottom() + 1, ShownPixels(scratch));
+          painter.drawImage(part.topLeft(), scratch, inTile);
         }
       }
     }
   }
+}
+
+// The top left part of the surface, as far as the window shows it, is all
+// there is to show early; a surface scrolled away from its corner waits
+// for the new picture whole, which is shown from its corner.
+bool ImageControl::showReading(const TBitmap& partial, int rows) {
+  const QRect sight = visibleRegion().boundingRect();
+  if (sight.isEmpty() || sight.topLeft() != QPoint(0, 0)) return true;
+  const QRect area = sight & QRect(0, 0, partial.Width(), partial.Height());
+  if (area.isEmpty()) return true;
+  if (rows <= area.bottom()) return false;
+  reading_ = &partial;
+  readingArea_ = area;
+  repaintNow(area);
+  reading_ = nullptr;
+  if (onReadingShown) onReadingShown();
+  return true;
+}
+
+// The window's frame clock would hold a repaint asked for within a frame of
+// the last one back until the next; these cannot wait for the event loop.
+void ImageControl::repaintNow(const QRect& area) {
+  if (FrameClock* clock = frameClock()) clock->catchUp();
+  repaint(area);
+}
+
+void ImageControl::endReading() {
+  if (readingArea_.isEmpty()) return;
+  const QRect area = readingArea_;
+  readingArea_ = QRect();
+  repaintNow(area);
 }
 
 // Qt hands a widget its pointer position rounded to whole logical pixels,

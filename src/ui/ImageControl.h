@@ -37,6 +37,7 @@
 #include "graphics/TBitmap.h"
 
 class FrameClock;
+class QPainter;
 class TCanvas;
 
 // The picture pixel (along one axis) shown at deviceOffset device pixels from
@@ -63,6 +64,18 @@ class ImageControl : public QWidget, public PictureSurface {
   // its record of written pixels names, taken once the handler that draws
   // has run to its end.
   void changed() override;
+
+  // While another picture is read: once its first `rows` rows cover the
+  // part of the surface the window shows from the surface's top left
+  // corner, paints them there at once, over the surface's own picture, and
+  // gives true; true too where there is no such part to show. False while
+  // the rows fall short of it.
+  bool showReading(const TBitmap& partial, int rows);
+  // The surface's own picture painted again at once where showReading
+  // painted another, when that one did not open.
+  void endReading();
+  // A picture still being read has just been put on the screen.
+  std::function<void()> onReadingShown;
 
   // The picture pixel under the pointer of a mouse event this surface gets,
   // as the handlers are given it; and whether a release there lies on the
@@ -128,6 +141,8 @@ class ImageControl : public QWidget, public PictureSurface {
   void takeWritten();
   // Tile i in the window surface's own pixel format, made on first use.
   const QImage& shownTile(int tx, int ty);
+  void repaintNow(const QRect& area);
+  void paintBitmap(QPainter& painter, const TBitmap& b, const QRegion& region, bool keepCopies);
   void describeSize();
 
   std::unique_ptr<TBitmap> bitmap_;
@@ -146,4 +161,8 @@ class ImageControl : public QWidget, public PictureSurface {
   // Set by a left press, taken by its release, wherever that comes.
   bool leftHeld_ = false;
   bool watching_ = false;
+  // The picture being read, while showReading paints it, and where it
+  // painted it, until the next setBitmap or endReading.
+  const TBitmap* reading_ = nullptr;
+  QRect readingArea_;
 };

@@ -279,6 +279,51 @@ TEST(JpegRead, ExifOrientationTurnsAndMirrorsThePicture) {
   }
 }
 
+// Rows are reported a band at a time while they come from the top as the
+// picture is shown, each report's rows already final, until the caller
+// wants no more; a picture whose first shown rows come last reports none.
+// Either way the picture read is readJpeg's.
+TEST(JpegRead, RowsAreReportedFromTheTopAsTheyComplete) {
+  if (!haveJpegTools()) GTEST_SKIP() << "cjpeg/djpeg missing (libjpeg-turbo-progs)";
+  TempDir dir;
+  const Bytes plain = cjpeg(dir, gradientImage(100, 200), "-sample 1x1");
+  struct Case {
+    int tag;
+    std::vector<int> reports;
+  };
+  // Mirrored (2) keeps each row in its place; upside down (3) and turned
+  // (6) put the last stored rows or columns first.
+  for (const Case& c : {Case{1, {64, 128}}, Case{2, {64, 128}}, Case{3, {}}, Case{6, {}}}) {
+    SCOPED_TRACE("orientation " + std::to_string(c.tag));
+    const Bytes file = withOrientation(plain, c.tag, false);
+    TBitmap whole;
+    ASSERT_NO_THROW(readJpeg(file.data(), file.size(), whole));
+    std::vector<int> reports;
+    TBitmap out;
+    readJpegRows(file.data(), file.size(), out, [&](const TBitmap& partial, int rows) {
+      reports.push_back(rows);
+      EXPECT_EQ(partial.Width(), whole.Width());
+      EXPECT_EQ(partial.Height(), whole.Height());
+      EXPECT_EQ(out.Width(), 0) << "the bitmap read into changes only at the end";
+      bool same = true;
+      for (int y = 0; y < rows && same; ++y) {
+        for (int x = 0; x < whole.Width() && same; ++x) same = partial.PixelColor(x, y) == whole.PixelColor(x, y);
+      }
+      EXPECT_TRUE(same) << "rows above " << rows;
+      return rows < 100;
+    });
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(compareColours(out, imageOf(whole)), "");
+  }
+  // What a report throws ends the read, and the bitmap stays as it was.
+  TBitmap out(3, 2, 24, 0x123456);
+  const RgbImage before = imageOf(out);
+  EXPECT_THROW(readJpegRows(plain.data(), plain.size(), out,
+                            [](const TBitmap&, int) -> bool { throw EGraphicsError(kStreamReadError); }),
+               EGraphicsError);
+  EXPECT_EQ(compareColours(out, before), "");
+}
+
 TEST(JpegRead, AFileCutShortReadsAsFarAsItGoesAndTheRestIsWhite) {
   if (!haveJpegTools()) GTEST_SKIP() << "cjpeg/djpeg missing (libjpeg-turbo-progs)";
   TempDir dir;

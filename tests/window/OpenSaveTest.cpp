@@ -268,6 +268,60 @@ TEST_F(OpenSave, FailedOpenReportsAndLeavesTheEditorAsItWas) {
   }
 }
 
+// A photo larger than the window: the part in sight is on the screen while
+// the rest is still being read, the dialog gone and the editor still
+// holding the picture before; a photo that fails after that leaves the
+// screen, the picture, the surface and the history as they were.
+TEST_F(OpenSave, TheTopOfALargeJpegShowsBeforeTheRestIsRead) {
+  auto drawn = whiteBitmap(1000, 2000);
+  for (int y = 0; y < drawn->Height(); ++y) {
+    for (int x = 0; x < drawn->Width(); ++x) {
+      drawn->SetPixelValue(x, y, drawn->ColorToValue(rgbColor(x / 4 % 256, y / 8 % 256, (x + y) / 16 % 256)));
+    }
+  }
+  savePictureFile(*drawn, path("photo.jpg").toStdString());
+  const auto photo = readPicture(path("photo.jpg"));
+
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing" : "opening");
+    restart();
+    stroke(10);
+    stroke(20);
+    const auto before = copyOf(picture());
+    const TBitmap* bitmap = &picture();
+    ASSERT_TRUE(showsPicture(*w));
+    int shownEarly = 0;
+    w->imgkresleni->onReadingShown = [&] {
+      ++shownEarly;
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog is gone";
+      EXPECT_EQ(&w->imgkresleni->Bitmap(), bitmap);
+      EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
+      EXPECT_TRUE(showsNow(*w, *photo));
+      if (fails) throw EGraphicsError(kJpegNotValid);
+    };
+
+    openFile(path("photo.jpg"));
+
+    EXPECT_EQ(shownEarly, 1);
+    if (!fails) {
+      EXPECT_TRUE(noErrorBox());
+      EXPECT_TRUE(samePixels(picture(), *photo));
+      EXPECT_EQ(w->editor().pocetzaloh(), 0);
+      EXPECT_TRUE(showsPicture(*w));
+      continue;
+    }
+    EXPECT_EQ(shown(errors), std::string(kJpegNotValid) + ".");
+    // Back on the screen before anything else is painted.
+    EXPECT_TRUE(showsNow(*w, *before));
+    EXPECT_EQ(&picture(), bitmap);
+    EXPECT_TRUE(samePixels(picture(), *before));
+    EXPECT_EQ(w->imgkresleni->size(), QSize(809, 529));
+    EXPECT_EQ(w->editor().pocetzaloh(), 2);
+    EXPECT_TRUE(w->menuzpet->isEnabled());
+    EXPECT_TRUE(showsPicture(*w));
+  }
+}
+
 TEST_F(OpenSave, EmptyBmpOpensAsAnEmptyPictureAndSavesAsAnEmptyFile) {
   writeBytes(path("empty.bmp"), {});
   stroke(10);

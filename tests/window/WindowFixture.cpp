@@ -97,8 +97,11 @@ void paintWaiting(QWidget& window) {
 
 ::testing::AssertionResult showsPicture(Tfrmpikolor& w) {
   paintWaiting(w);
+  return showsNow(w, w.imgkresleni->Bitmap());
+}
+
+::testing::AssertionResult showsNow(Tfrmpikolor& w, const TBitmap& picture) {
   const QImage shown = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-  const TBitmap& picture = w.imgkresleni->Bitmap();
   // Controls made after the surface (the status bar) or raised above it
   // (the tool bar) cover parts of it.
   QRegion visible = w.imgkresleni->visibleRegion() & QRect(0, 0, picture.Width(), picture.Height());

@@ -81,3 +81,7 @@ void paintWaiting(QWidget& window);
 // offscreen platform keeps it as an image) equal the picture's, over the
 // part of the surface the window shows.
 ::testing::AssertionResult showsPicture(Tfrmpikolor& w);
+// The same for `picture` in the surface's place, over as much of it as the
+// surface covers, as the backing store holds it now: no paint waiting is
+// let through first.
+::testing::AssertionResult showsNow(Tfrmpikolor& w, const TBitmap& picture);
