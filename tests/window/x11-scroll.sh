@@ -41,15 +41,7 @@ fail() {
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 soon_display() { [[ -s $work/display ]]; }
-# Runs a command every tenth of a second until it succeeds, for at most
-# 30 seconds; fails when it never does.
-soon() {
-  local end=$((SECONDS + 30))
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/soon.sh"
 soon soon_display || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=:$(head -1 "$work/display")
 unset WAYLAND_DISPLAY

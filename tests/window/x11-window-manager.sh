@@ -62,16 +62,7 @@ why_not_shown() {
   why+=$'\n'$(sed 's/^/  program: /' "$logs/$1")
 }
 
-# Runs a command every tenth of a second until it succeeds, for at most
-# 30 seconds; fails when it never does. A slow machine (a sanitizer build,
-# other work beside) only makes the wait longer.
-soon() {
-  local end=$((SECONDS + 30))
-  until "$@"; do
-    ((SECONDS < end)) || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/soon.sh"
 # The first visible window whose title matches, waiting for it.
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 | grep .; }
 window() { soon visible "$1"; }
