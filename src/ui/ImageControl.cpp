@@ -297,13 +297,10 @@ void ImageControl::endReading() {
 // fraction too. Events that do not come through the window (sent to the
 // surface directly) carry no other position than their own.
 QPoint ImageControl::pointerPixel(const QMouseEvent* event) const {
-  return pixelAt(event->position(), scenePosition(event));
-}
-
-QPointF ImageControl::scenePosition(const QMouseEvent* event) const {
-  const QWidget* top = window();
-  if (!top || pixelFromScene(event->position(), event->scenePosition())) return event->scenePosition();
-  return top->mapFromGlobal(event->globalPosition());
+  const QPointF local = event->position();
+  std::optional<QPoint> pixel = pixelFromScene(local, event->scenePosition());
+  if (const QWidget* top = window(); !pixel && top) pixel = pixelFromScene(local, top->mapFromGlobal(event->globalPosition()));
+  return platformPixel(pixel, local);
 }
 
 std::optional<QPoint> ImageControl::pixelFromScene(QPointF local, QPointF scene) const {
@@ -320,9 +317,11 @@ std::optional<QPoint> ImageControl::pixelFromScene(QPointF local, QPointF scene)
   return QPoint(picturePixelAt(offset.x(), ratio), picturePixelAt(offset.y(), ratio));
 }
 
-QPoint ImageControl::pixelAt(QPointF local, QPointF scene) const {
-  const QPoint pixel = pixelFromScene(local, scene)
-                           .value_or(QPoint(static_cast<int>(std::floor(local.x())), static_cast<int>(std::floor(local.y()))));
+QPoint ImageControl::pixelAt(QPointF local, QPointF scene) const { return platformPixel(pixelFromScene(local, scene), local); }
+
+QPoint ImageControl::platformPixel(std::optional<QPoint> fromScene, QPointF local) {
+  const QPoint pixel =
+      fromScene.value_or(QPoint(static_cast<int>(std::floor(local.x())), static_cast<int>(std::floor(local.y()))));
   // The platform hands pointer positions over as signed 16-bit values.
   return {static_cast<std::int16_t>(pixel.x()), static_cast<std::int16_t>(pixel.y())};
 }

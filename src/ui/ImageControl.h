@@ -121,8 +121,9 @@ class ImageControl : public QWidget, public PictureSurface {
   // `scene` in its window; the second none where the two do not match.
   QPoint pixelAt(QPointF local, QPointF scene) const;
   std::optional<QPoint> pixelFromScene(QPointF local, QPointF scene) const;
-  // The event's position in the window, with its fraction.
-  QPointF scenePosition(const QMouseEvent* event) const;
+  // The pixel the scene gave, else the one `local` falls in, as the
+  // platform hands it over.
+  static QPoint platformPixel(std::optional<QPoint> fromScene, QPointF local);
   // The clock of the window that shows the surface, looked up once found.
   FrameClock* frameClock();
   void deliverMove(QPoint pixel);
