@@ -48,6 +48,9 @@ void onEndingSignal(int signal) {
   }
   errno = saved;
 }
+
+// Nothing to do: the write that passed the limit fails by itself.
+void onFileSizeLimit(int) {}
 }  // namespace
 
 void endLikeKonecOnSignals() {
@@ -71,6 +74,14 @@ void endLikeKonecOnSignals() {
     if (::sigaction(signal, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);
   }
+  // A file that would pass the size limit (ulimit -f) is a write that
+  // fails, "Stream write error" as on a full disk, not the end of the
+  // program with the picture unsaved. A handler rather than SIG_IGN, which
+  // the programs started from here (the browser) would inherit.
+  struct sigaction limit {};
+  limit.sa_handler = onFileSizeLimit;
+  sigemptyset(&limit.sa_mask);
+  ::sigaction(SIGXFSZ, &limit, nullptr);
 }
 
 int signalThatEndedTheProgram() { return endingSignal; }

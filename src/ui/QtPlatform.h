@@ -27,7 +27,9 @@ void keepQtSettingsPrivate();
 // message loop ends, and with it any dialog's that runs meanwhile, so that
 // the program goes out the ordinary way, releasing what it holds (Qt hands
 // the clipboard's content to the desktop's clipboard manager). A signal
-// ignored from the start stays ignored. The application must exist.
+// ignored from the start stays ignored. A file passing the size limit
+// (SIGXFSZ) makes its write fail instead of ending the program. The
+// application must exist.
 void endLikeKonecOnSignals();
 // The signal that ended the program that way, or 0. The program then dies
 // of it once it has released everything, so that whoever sent it sees so.

@@ -23,6 +23,7 @@
 #include "picture/TPicture.h"
 #include "ui/Clipboard.h"
 #include "ui/ErrorBox.h"
+#include "ui/QtPlatform.h"
 
 TEST(ErrorBoxText, FullStopUnlessEmptyOrEndingInACharacterNotAboveTheFullStop) {
   const std::pair<const char*, const char*> cases[] = {
@@ -177,4 +178,32 @@ TEST(ClipboardWrite, AnImageThatCannotBeMadeLeavesNothingBehind) {
     return 0;
   };
   EXPECT_EXIT(_exit(copyWithoutMemory()), ::testing::ExitedWithCode(0), "");
+}
+
+// A save that passes the file size limit (ulimit -f) is a failed write,
+// reported as a full disk is; the program is not ended by the limit's
+// signal with its picture unsaved. Run in a child process (the signal's
+// handler stays there); its exit code tells which check failed.
+TEST(ProgramSignals, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto saveUnderTheLimit = []() -> int {
+    endLikeKonecOnSignals();
+    char folder[] = "/tmp/pikolor-size-limit-XXXXXX";
+    if (!mkdtemp(folder)) return 10;
+    const std::string path = std::string(folder) + "/big.bmp";
+    rlimit small{};
+    getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 4096;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 11;
+    int result = 12;
+    try {
+      savePictureFile(TBitmap(300, 200, 24, 0x123456), path);
+    } catch (const EGraphicsError& e) {
+      result = std::string(e.what()) == kStreamWriteError ? 0 : 13;
+    }
+    ::unlink(path.c_str());
+    ::rmdir(folder);
+    return result;
+  };
+  EXPECT_EXIT(_exit(saveUnderTheLimit()), ::testing::ExitedWithCode(0), "");
 }
