@@ -22,8 +22,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Qt's own options are passed on to Qt: -platform NAME, -platformpluginpath\n"
     "PATH, -platformtheme NAME, -plugin NAME, -qwindowgeometry GEOMETRY,\n"
-    "-qwindowicon ICON, -qwindowtitle TITLE, -reverse, -session ID,\n"
-    "-style NAME, -stylesheet FILE, -widgetcount, and on X11 -display DISPLAY.\n";
+    "-qwindowicon ICON, -qwindowtitle TITLE, -reverse, -style NAME,\n"
+    "-stylesheet FILE, -widgetcount, and on X11 -display DISPLAY.\n";
 
 // The options Qt documents for every Qt Widgets program, and whether each
 // takes a value. Qt reads each also with two dashes, and -style and
@@ -36,9 +36,8 @@ struct QtOption {
 constexpr QtOption kQtOptions[] = {
     {"platform", true, false},        {"platformpluginpath", true, false}, {"platformtheme", true, false},
     {"plugin", true, false},          {"qwindowgeometry", true, false},    {"qwindowicon", true, false},
-    {"qwindowtitle", true, false},    {"reverse", false, false},           {"session", true, false},
-    {"style", true, true},            {"stylesheet", true, true},          {"widgetcount", false, false},
-    {"display", true, false},
+    {"qwindowtitle", true, false},    {"reverse", false, false},           {"style", true, true},
+    {"stylesheet", true, true},       {"widgetcount", false, false},       {"display", true, false},
 };
 
 // The Qt option an argument names, with one dash or two; null where it

@@ -23,7 +23,7 @@ QTranslator* installQtTranslation(const QLocale& locale);
 void keepQtSettingsPrivate();
 
 // From this call on, SIGTERM (a kill), SIGINT (Ctrl+C in the terminal) and
-// SIGHUP (the end of the session) end the program as "Konec" does: the
+// SIGHUP (logging out) end the program as "Konec" does: the
 // message loop ends, and with it any dialog's that runs meanwhile, so that
 // the program goes out the ordinary way, releasing what it holds (Qt hands
 // the clipboard's content to the desktop's clipboard manager). A signal

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "EditorSession.h"
+#include "EditorDriver.h"
 #include "Patterns.h"
 
 using namespace editortest;
@@ -93,7 +93,7 @@ TEST(ClipboardRule, SelectionDraggedLeftOrUpIsCopiedMirrored) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Session s;
+    Driver s;
     paintPattern(s.e.picture());
     const auto before = copyOf(s.e.picture());
     s.e.menuvyberClick();
@@ -174,7 +174,7 @@ TEST_F(ClipboardRules, FailedCopyKeepsTheSelection) {
 TEST(ClipboardRule, SelectionDuringAnotherToolsDragIsIgnored) {
   for (bool idle : {false, true}) {
     SCOPED_TRACE(idle ? "no tool" : "line");
-    Session s;
+    Driver s;
     if (!idle) s.e.menuuseckaClick();
     s.press(10, 10);
     s.move(40, 30);
@@ -265,15 +265,15 @@ TEST_F(ClipboardRules, SecondPasteDuringAPasteDoesNothing) {
 // A right press or "Zruš výběr" drops the paste: the outline goes, nothing
 // else changes, no undo step.
 TEST(ClipboardRule, CancellingAPasteTakesTheOutlineAway) {
-  const std::function<void(Session&)> cancels[] = {
-      [](Session& s) {
+  const std::function<void(Driver&)> cancels[] = {
+      [](Driver& s) {
         s.press(200, 150, mbRight);
         s.release(200, 150, mbRight);
       },
-      [](Session& s) { s.e.tlbzrusvyberClick(); },
+      [](Driver& s) { s.e.tlbzrusvyberClick(); },
   };
   for (const auto& cancel : cancels) {
-    Session s;
+    Driver s;
     paintPattern(s.e.picture());
     s.e.menubodClick();
     s.drag({{5, 5}, {9, 9}});
@@ -298,7 +298,7 @@ TEST(ClipboardRule, CancellingAPasteTakesTheOutlineAway) {
 TEST(ClipboardRule, ReleaseAfterThePlacingClickDrawsNothing) {
   for (const ToolInfo& tool : kTools) {
     SCOPED_TRACE(tool.hint);
-    Session s;
+    Driver s;
     s.clipboard.held.emplace().Assign(*clipBitmap(40, 30));
     s.e.barvapera = kRed;
     s.e.barvapozadi = rgbColor(0, 0, 255);

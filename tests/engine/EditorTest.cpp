@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "EditorSession.h"
+#include "EditorDriver.h"
 
 using namespace editortest;
 
@@ -105,11 +105,11 @@ TEST_F(EditorTest, PastePlacesTheClipboardPictureAndAFailedReadEndsIt) {
 // gesture left, changes nothing. A paste goes on, its outline following the
 // pointer, until a click places it.
 TEST(LeftReleaseMissed, EndsTheGestureAsItsReleaseAtTheLastPointWould) {
-  struct Session {
+  struct Driver {
     Surface surface;
     Clipboard clipboard;
     Editor e{surface, clipboard};
-    explicit Session(Mode mode) {
+    explicit Driver(Mode mode) {
       e.start();
       e.barvapera = rgbColor(255, 0, 0);
       // Two areas, so that fills at different points fill different areas.
@@ -123,11 +123,11 @@ TEST(LeftReleaseMissed, EndsTheGestureAsItsReleaseAtTheLastPointWould) {
   for (Mode mode : {Mode::Pencil, Mode::Line, Mode::Ellipse, Mode::Rectangle, Mode::Fill, Mode::Eraser,
                     Mode::Idle, Mode::Selecting}) {
     SCOPED_TRACE(::testing::PrintToString(mode));
-    Session released(mode), missed(mode);
+    Driver released(mode), missed(mode);
     released.e.imgkresleniMouseUp(mbLeft, 200, 120);
     missed.e.leftReleaseMissed();
     missed.e.leftReleaseMissed();
-    for (Session* s : {&released, &missed}) s->e.imgkresleniMouseMove(300, 200);
+    for (Driver* s : {&released, &missed}) s->e.imgkresleniMouseMove(300, 200);
     EXPECT_TRUE(samePixels(missed.e.picture(), released.e.picture()));
     EXPECT_FALSE(missed.e.tazeni);
     EXPECT_EQ(missed.e.rezim, released.e.rezim);

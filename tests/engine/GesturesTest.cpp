@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "EditorSession.h"
+#include "EditorDriver.h"
 
 using namespace editortest;
 
@@ -69,7 +69,7 @@ TEST_F(GestureRules, LineDragLeavesOnlyTheRealLine) {
 TEST(GestureRule, RectangleDragLeavesOnlyTheSolidOutline) {
   for (bool afterFill : {false, true}) {
     SCOPED_TRACE(afterFill ? "after a fill" : "at start");
-    Session s;
+    Driver s;
     Editor& e = s.e;
     if (afterFill) {
       e.barvapera = kRed;
@@ -111,7 +111,7 @@ TEST_F(GestureRules, EllipseDragLeavesOnlyTheSolidOutline) {
 TEST(GestureRule, PenWidthZeroAndOneDrawAlike) {
   for (Tool tool : {Tool::Pencil, Tool::Line}) {
     SCOPED_TRACE(toolInfo(tool).hint);
-    Session s;
+    Driver s;
     Editor& e = s.e;
     e.chooseTool(tool);
     e.penWidth = 0;

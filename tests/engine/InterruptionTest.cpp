@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EditorSession.h"
+#include "EditorDriver.h"
 #include "Patterns.h"
 
 using namespace editortest;
@@ -31,7 +31,7 @@ TEST_F(EditorTest, ToolCommandDuringADragChangesNothing) {
 TEST(PasteInterrupted, OutlineGoesWithTheCancelAfterAnUndoOrATool) {
   for (bool viaTool : {false, true}) {
     SCOPED_TRACE(viaTool ? "a tool" : "an undo");
-    Session s;
+    Driver s;
     Editor& e = s.e;
     s.clipboard.held.emplace().Assign(*clipBitmap(30, 20));
     e.menuuseckaClick();

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "EditorSession.h"
+#include "EditorDriver.h"
 
 using namespace editortest;
 

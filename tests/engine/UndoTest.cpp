@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "EditorSession.h"
+#include "EditorDriver.h"
 
 using namespace editortest;
 

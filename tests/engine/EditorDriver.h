@@ -112,14 +112,14 @@ inline void expectNeverDisabledCommandsEnabled(const Editor& e) {
   }
 }
 
-struct Session {
+struct Driver {
   Surface surface;
   Clipboard clipboard;
   Editor e{surface, clipboard};
   bool clickArmed = false;
   std::optional<TPoint> pointer;
 
-  Session() { e.start(); }
+  Driver() { e.start(); }
   void press(int x, int y, TMouseButton button = mbLeft) {
     moveTo(x, y);
     if (button == mbLeft) clickArmed = true;
@@ -153,13 +153,13 @@ struct Session {
 };
 
 // A fresh editor per test.
-class EditorTest : public ::testing::Test, protected Session {
+class EditorTest : public ::testing::Test, protected Driver {
  protected:
   void drag(Tool tool, TPoint from, TPoint to) {
     e.chooseTool(tool);
-    Session::drag({from, to});
+    Driver::drag({from, to});
   }
-  using Session::drag;
+  using Driver::drag;
 };
 
 }  // namespace editortest
