@@ -3,8 +3,6 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 #include <webp/encode.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "graphics/Errors.h"
+#include "graphics/MappedPixels.h"
 #include "graphics/TBitmap.h"
 #include "picture/CodecSupport.h"
 #include "picture/Limits.h"
@@ -128,39 +127,10 @@ class FirstFrame {
   bool alpha_ = false;
 };
 
-// The decoded frame: libwebp writes a frame only into one buffer of the
-// whole frame. Its pages are handed back to the system as soon as their
-// rows are in the bitmap, so the two together never hold much more than
-// the picture once.
-class FrameBuffer {
- public:
-  explicit FrameBuffer(std::size_t bytes) : size_(std::max<std::size_t>(bytes, 1)) {
-    void* at = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (at == MAP_FAILED) throw EOutOfResources();
-    base_ = static_cast<std::uint8_t*>(at);
-  }
-  ~FrameBuffer() { ::munmap(base_, size_); }
-  FrameBuffer(const FrameBuffer&) = delete;
-  FrameBuffer& operator=(const FrameBuffer&) = delete;
-  std::uint8_t* data() { return base_; }
-  // Gives back the whole pages before `end`.
-  void release(std::size_t end) {
-    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t upTo = std::min(end, size_) / page * page;
-    if (upTo > released_) ::madvise(base_ + released_, upTo - released_, MADV_DONTNEED);
-    released_ = std::max(released_, upTo);
-  }
-
- private:
-  std::uint8_t* base_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t released_ = 0;
-};
-
 // A bitmap of the canvas's size, white, with `rows` rows of the frame's
 // pixels (B, G, R, `stride` bytes a row) at (x0, y0). Its tiles get their
 // storage as the rows come, while the frame's pages go back.
-void placeOnWhite(TBitmap& out, int width, int height, int x0, int y0, FrameBuffer& frame, std::size_t stride,
+void placeOnWhite(TBitmap& out, int width, int height, int x0, int y0, MappedPixels& frame, std::size_t stride,
                   int rows) {
   TBitmap bmp(width, height, 24, 0xFFFFFF);
   std::vector<std::uint8_t> row(bmp.RowBytes(), 0xFF);
@@ -168,7 +138,7 @@ void placeOnWhite(TBitmap& out, int width, int height, int x0, int y0, FrameBuff
   for (int fy = 0; fy < rows; ++fy) {
     std::memcpy(at, frame.data() + fy * stride, stride);
     bmp.WriteRow(y0 + fy, row.data());
-    if (fy % TBitmap::kTile == TBitmap::kTile - 1) frame.release((fy + 1) * stride);
+    if (fy % TBitmap::kTile == TBitmap::kTile - 1) frame.giveBackBefore((fy + 1) * stride);
   }
   out.Assign(bmp);
 }
@@ -178,7 +148,7 @@ void readWebp(const std::uint8_t* data, std::size_t size, TBitmap& out) {
   FirstFrame img(data, size);
   const WebPIterator& f = img.frame();
   const std::size_t stride = 3 * static_cast<std::size_t>(f.width);
-  FrameBuffer pixels(stride * f.height);
+  MappedPixels pixels(stride * f.height);
   const int rows = img.decode(f.width, f.height, pixels.data(), stride);
   placeOnWhite(out, img.canvasWidth(), img.canvasHeight(), f.x_offset, f.y_offset, pixels, stride, rows);
 }
@@ -197,7 +167,7 @@ void readWebpPreview(const std::uint8_t* data, std::size_t size, int maxWidth, i
   const int w = std::clamp(scaled(f.x_offset + f.width, shown.width, img.canvasWidth()) - x0, 1, shown.width - x0);
   const int h = std::clamp(scaled(f.y_offset + f.height, shown.height, img.canvasHeight()) - y0, 1, shown.height - y0);
   const std::size_t stride = 3 * static_cast<std::size_t>(w);
-  FrameBuffer pixels(stride * h);
+  MappedPixels pixels(stride * h);
   const int rows = img.decode(w, h, pixels.data(), stride);
   TBitmap bmp;
   placeOnWhite(bmp, shown.width, shown.height, x0, y0, pixels, stride, rows);

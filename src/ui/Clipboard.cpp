@@ -1,8 +1,5 @@
 #include "ui/Clipboard.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/MappedPixels.h"
 #include "graphics/TBitmap.h"
 #include "graphics/Errors.h"
 #include "picture/TPicture.h"
@@ -45,35 +43,6 @@ QImage toImage(const TBitmap& b) {
   return image;
 }
 
-// Memory for a decoded image, mapped from the system, whose pages are given
-// back a band of rows at a time as the rows move into the bitmap. A picture
-// then needs, at the most, its decoded image and a band of the bitmap, not
-// the two whole side by side.
-class DecodedPixels {
- public:
-  explicit DecodedPixels(std::size_t bytes) : size_(bytes) {
-    void* at = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (at == MAP_FAILED) throw EOutOfResources();
-    base_ = static_cast<std::uint8_t*>(at);
-  }
-  ~DecodedPixels() { ::munmap(base_, size_); }
-  DecodedPixels(const DecodedPixels&) = delete;
-  DecodedPixels& operator=(const DecodedPixels&) = delete;
-
-  std::uint8_t* data() const { return base_; }
-  // Gives back the whole pages that lie in [from, from + bytes).
-  void giveBack(const std::uint8_t* from, std::size_t bytes) const {
-    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(from) + bytes) / page * page;
-    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
-  }
-
- private:
-  std::uint8_t* base_ = nullptr;
-  std::size_t size_ = 0;
-};
-
 // A bitmap of 24 bits per pixel for a picture of that size, every tile its
 // own, its pages taken as its rows are written. A size past what a bitmap
 // may hold is refused here, before any memory is taken for the picture.
@@ -88,7 +57,7 @@ std::unique_ptr<TBitmap> bitmapFor(QSize size) {
 // rows at a time, each band's pixels of the image given back to `pixels`
 // (where the image lies in them) once they are in the bitmap. What shows
 // through a transparent pixel is white.
-std::unique_ptr<TBitmap> composed(const QImage& image, const DecodedPixels* pixels) {
+std::unique_ptr<TBitmap> composed(const QImage& image, MappedPixels* pixels) {
   auto bitmap = bitmapFor(image.size());
   constexpr int kBand = TBitmap::kTile;
   const bool clear = image.hasAlphaChannel();
@@ -110,7 +79,7 @@ std::unique_ptr<TBitmap> composed(const QImage& image, const DecodedPixels* pixe
     if (band.format() != QImage::Format_BGR888) band = band.convertToFormat(QImage::Format_BGR888);
     if (band.isNull()) throw EOutOfResources();
     for (int r = 0; r < rows; ++r) bitmap->WriteRow(y0 + r, band.constScanLine(r));
-    if (ours) pixels->giveBack(image.constScanLine(y0), static_cast<std::size_t>(image.bytesPerLine()) * rows);
+    if (ours) pixels->giveBackBefore(static_cast<std::size_t>(image.bytesPerLine()) * (y0 + rows));
   }
   return bitmap;
 }
@@ -150,7 +119,7 @@ std::unique_ptr<TBitmap> decodedPicture(const QByteArray& bytes) {
   if (!reader.canRead()) return nullptr;
   const QSize size = reader.size();
   const QImage::Format format = reader.imageFormat();
-  std::unique_ptr<DecodedPixels> pixels;
+  std::unique_ptr<MappedPixels> pixels;
   QImage image;
   if (size.isValid() && !size.isEmpty()) {
     if (!TBitmap::FitsInMemory(size.width(), size.height(), 24)) throw EOutOfResources();
@@ -159,7 +128,7 @@ std::unique_ptr<TBitmap> decodedPicture(const QByteArray& bytes) {
       // place, wherever its pixels lie.
       const int depth = QImage::toPixelFormat(format).bitsPerPixel();
       const qsizetype rowBytes = (static_cast<qsizetype>(size.width()) * depth + 31) / 32 * 4;
-      pixels = std::make_unique<DecodedPixels>(static_cast<std::size_t>(rowBytes) * size.height());
+      pixels = std::make_unique<MappedPixels>(static_cast<std::size_t>(rowBytes) * size.height());
       image = QImage(pixels->data(), size.width(), size.height(), rowBytes, format);
       if (image.isNull()) throw EOutOfResources();
     }
