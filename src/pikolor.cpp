@@ -18,6 +18,7 @@ int main(int argc, char* argv[]) {
     QApplication app(qtArguments.argc, qtArguments.argv.data());
     keepQtSettingsPrivate();
     endLikeKonecOnSignals();
+    leaveButtonsOutOfKeyboardReports();
     installQtTranslation(QLocale());  // the user's locale
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) activateWindowsTheKeysComeTo();
     new Tfrmpikolor();

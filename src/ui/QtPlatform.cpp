@@ -13,6 +13,16 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+
+#if defined(PIKOLOR_WITH_XCB_XKB) && QT_CONFIG(xcb)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+// The keyboard extension's header names a member "explicit".
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#endif
 
 QTranslator* installQtTranslation(const QLocale& locale) {
   auto* translator = new QTranslator(QCoreApplication::instance());
@@ -32,6 +42,28 @@ void keepQtSettingsPrivate() {
   for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
     QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
   }
+}
+
+bool leaveButtonsOutOfKeyboardReports() {
+#if defined(PIKOLOR_WITH_XCB_XKB) && QT_CONFIG(xcb)
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return false;
+  const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
+  if (!xkb || !xkb->present) return false;
+  // Only the buttons' part of the state reports changes; what Qt selected
+  // for the other parts and the other reports stays.
+  xcb_xkb_select_events_details_t details{};
+  details.affectState = XCB_XKB_STATE_PART_POINTER_BUTTONS;
+  details.stateDetails = 0;
+  xcb_generic_error_t* error = xcb_request_check(
+      connection, xcb_xkb_select_events_aux_checked(connection, XCB_XKB_ID_USE_CORE_KBD,
+                                                    XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, 0, 0, &details));
+  std::free(error);
+  return error == nullptr;
+#else
+  return false;
+#endif
 }
 
 namespace {

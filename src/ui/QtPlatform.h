@@ -1,6 +1,7 @@
 // What the program sets up in Qt before its first window: for the dialogs
 // Qt brings, their language and where they keep their state; the signals
-// that end the program; on Wayland, the window activation that Qt can lose.
+// that end the program; on X11, the keyboard state reports Qt asks for; on
+// Wayland, the window activation that Qt can lose.
 #pragma once
 
 class QLocale;
@@ -34,6 +35,17 @@ void endLikeKonecOnSignals();
 // The signal that ended the program that way, or 0. The program then dies
 // of it once it has released everything, so that whoever sent it sees so.
 int signalThatEndedTheProgram();
+
+// Qt on X11 asks the X server to report every change of the keyboard's
+// state, and the pointer's buttons are part of that state: each press and
+// release of a mouse button or a wheel notch then comes to the program
+// twice more, as state reports it has to read, hand from Qt's event thread
+// to the main one and look through. Qt reads only the modifiers and the
+// layout group out of them. From this call on, the server leaves the
+// buttons out of its reports (a modifier or a layout change is still
+// reported, as before). Returns whether the server took the request; false
+// on other platforms and where the X server has no keyboard extension.
+bool leaveButtonsOutOfKeyboardReports();
 
 class QObject;
 
