@@ -5,7 +5,10 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyleHints>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -35,6 +38,10 @@ class BarStyle : public QProxyStyle {
   BarStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
+    if (element == CE_ScrollBarSlider) {
+      drawSlider(option, painter, widget);
+      return;
+    }
     if (element != CE_ScrollBarAddPage && element != CE_ScrollBarSubPage) {
       QProxyStyle::drawControl(element, option, painter, widget);
       return;
@@ -49,6 +56,41 @@ class BarStyle : public QProxyStyle {
   }
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget) const override;
+
+ private:
+  // The slider as the classic look drew it once for its size, colours and
+  // state: its bevel's lines, drawn anew at every wheel step, cost more than
+  // all the rest of the bar's repaint. At a fractional scale where a slider
+  // lies decides how its edges round, so there it is drawn in place.
+  void drawSlider(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QTransform& t = painter->worldTransform();
+    if (ratio != std::round(ratio) || !t.isIdentity()) {
+      QProxyStyle::drawControl(CE_ScrollBarSlider, option, painter, widget);
+      return;
+    }
+    Slider& kept = (option->state & State_Horizontal) ? across_ : down_;
+    const bool enabled = (option->state & State_Enabled) != 0;
+    if (kept.picture.isNull() || kept.size != option->rect.size() || kept.ratio != ratio ||
+        kept.colours != option->palette.cacheKey() || kept.enabled != enabled) {
+      QPixmap picture(option->rect.size() * ratio);
+      picture.setDevicePixelRatio(ratio);
+      QPainter onPicture(&picture);
+      QStyleOption at(*option);
+      at.rect.moveTo(0, 0);
+      QProxyStyle::drawControl(CE_ScrollBarSlider, &at, &onPicture, widget);
+      kept = Slider{picture, option->rect.size(), ratio, option->palette.cacheKey(), enabled};
+    }
+    painter->drawPixmap(option->rect.topLeft(), kept.picture);
+  }
+  struct Slider {
+    QPixmap picture;
+    QSize size;
+    qreal ratio = 0;
+    qint64 colours = 0;
+    bool enabled = false;
+  };
+  mutable Slider across_, down_;
 };
 
 // A bar whose wheel step repaints only where its slider was and now is: the
@@ -163,6 +205,10 @@ SurfaceScroller::SurfaceScroller(ImageControl& surface, QWidget& client)
     origin_ = keptAround_ = QPoint();
     layout();
   });
+  // Asking Qt at every notch costs a tenth of the notch's scroll.
+  wheelLines_ = QGuiApplication::styleHints()->wheelScrollLines();
+  connect(QGuiApplication::styleHints(), &QStyleHints::wheelScrollLinesChanged, this,
+          [this](int lines) { wheelLines_ = lines; });
   autoScroll_.setInterval(kAutoScrollInterval);
   connect(&autoScroll_, &QTimer::timeout, this, &SurfaceScroller::autoScrollStep);
 }
@@ -257,7 +303,7 @@ void SurfaceScroller::scrollTo(QPoint origin) {
 void SurfaceScroller::wheel(const QWheelEvent& event) {
   QPoint turn = event.angleDelta();
   if ((event.modifiers() & Qt::ShiftModifier) && turn.x() == 0) turn = QPoint(turn.y(), 0);
-  wheelRest_ -= QPointF(turn) / 120.0 * (QApplication::wheelScrollLines() * kLineStep);
+  wheelRest_ -= QPointF(turn) / 120.0 * (wheelLines_ * kLineStep);
   const int q = quantum();
   const QPoint whole(static_cast<int>(wheelRest_.x() / q) * q, static_cast<int>(wheelRest_.y() / q) * q);
   wheelRest_ -= QPointF(whole);

@@ -88,6 +88,8 @@ class SurfaceScroller : public QObject {
   QPoint keptAround_;
   // Bars set from origin_ do not scroll again.
   bool settingBars_ = false;
+  // The desktop's lines of scroll for a wheel notch.
+  int wheelLines_ = 3;
   // A wheel's turns that have not made a whole step yet, in pixels.
   QPointF wheelRest_;
   QTimer autoScroll_;

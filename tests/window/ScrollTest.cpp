@@ -9,8 +9,12 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QStyle>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleHints>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
+#include <memory>
 
 #include "OpenSaveFixture.h"
 #include "ui/SurfaceScroller.h"
@@ -171,6 +175,14 @@ TEST_F(Scrolling, TheWheelScrollsByThePlatformsSteps) {
   }
   for (int i = 0; i < 200; ++i) wheel({-120, -120});
   EXPECT_EQ(scroller().origin(), farthest());
+
+  // The desktop's lines changed while the program runs: the next notch.
+  QStyleHints* hints = QGuiApplication::styleHints();
+  const int lines = hints->wheelScrollLines();
+  hints->setWheelScrollLines(lines + 2);
+  wheel({0, 120});
+  hints->setWheelScrollLines(lines);
+  EXPECT_EQ(scroller().origin(), farthest() - QPoint(0, (lines + 2) * 20));
 
   show(whiteBitmap(809, 529));
   EXPECT_EQ(scroller().origin(), QPoint(0, 0));
@@ -410,6 +422,47 @@ TEST_F(Scrolling, AWheelStepRepaintsOnlyTheSlidersPartOfABar) {
     EXPECT_EQ(s.bar->value(), s.angle.y() < 0 ? s.bar->maximum() : 0) << s.name;
     EXPECT_TRUE(looksWhole(across())) << s.name;
     EXPECT_TRUE(looksWhole(down())) << s.name;
+  }
+}
+
+// The sliders, drawn once for their size and painted from that copy, look
+// as the classic style draws them in place, wherever the wheel moves them.
+TEST_F(Scrolling, TheSlidersLookAsTheClassicStyleDrawsThem) {
+  show(patterned(3000, 2500));
+  const std::unique_ptr<QStyle> classic(QStyleFactory::create(QStringLiteral("Windows")));
+  ASSERT_TRUE(classic);
+  const auto looksClassic = [&](QScrollBar* bar) -> ::testing::AssertionResult {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    option.sliderPosition = option.sliderValue = bar->value();
+    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    if (slider.isEmpty()) return ::testing::AssertionFailure() << "no slider";
+    const qreal ratio = bar->devicePixelRatioF();
+    QImage drawn(slider.size() * ratio, QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::magenta);
+    {
+      QPainter painter(&drawn);
+      option.rect = QRect(QPoint(0, 0), slider.size());
+      classic->drawControl(QStyle::CE_ScrollBarSlider, &option, &painter, nullptr);
+    }
+    const QImage shown = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage part = shown.copy(QRect(slider.topLeft() * ratio, slider.size() * ratio));
+    if (part == drawn) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the slider at " << bar->value() << " differs";
+  };
+  for (int i = 0; i < 8; ++i) {
+    wheel({0, -120});
+    wheel({0, -120}, Qt::ShiftModifier);
+    paintWaiting(*w);
+    EXPECT_TRUE(looksClassic(down())) << i;
+    EXPECT_TRUE(looksClassic(across())) << i;
   }
 }
 
