@@ -147,9 +147,11 @@ class ImageControl : public QWidget, public PictureSurface {
   void describeSize();
 
   std::unique_ptr<TBitmap> bitmap_;
-  // Pictures of other formats than plain 32 bits are painted from copies of
-  // their tiles in the surface's format, so that a paint converts nothing;
-  // only tiles that have been painted have one (a null image otherwise).
+  // Where the window's pixels cannot be written straight (a screen scale
+  // other than 1, a grab), pictures of other formats than plain 32 bits
+  // are painted from copies of their tiles in the surface's format, so that
+  // a paint converts nothing; only tiles that have been painted have one (a
+  // null image otherwise).
   std::vector<QImage> shown_;
   bool takePending_ = false;
   std::vector<TRect> takenBounds_;
