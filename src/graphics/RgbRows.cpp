@@ -4,6 +4,15 @@
 
 #include "graphics/internal/PixelDepth.h"
 
+// The screen's 24-bit pictures are converted with the byte shuffle of the
+// processors that have it (SSSE3, from 2006 on), picked when run.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define PIKOLOR_XRGB24_SHUFFLE 1
+#include <immintrin.h>
+#else
+#define PIKOLOR_XRGB24_SHUFFLE 0
+#endif
+
 namespace {
 int lowestBit(std::uint32_t m) {
   int s = 0;
@@ -120,6 +129,22 @@ struct RgbRowsLoops {
     }
     if (x < x1) out[x] = 0xFF000000u | in[0] | (in[1] << 8) | (static_cast<std::uint32_t>(in[2]) << 16);
   }
+#if PIKOLOR_XRGB24_SHUFFLE
+  // Four pixels at a time, their twelve bytes moved into place by one
+  // shuffle; the sixteen bytes read stay within the span's bytes.
+  __attribute__((target("ssse3"))) static void xrgb24Shuffled(const RgbRows& c, const std::uint8_t* row, int x0,
+                                                               int x1, std::uint32_t* out) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const std::uint8_t* in = row + 3 * x0;
+    int x = x0;
+    for (; x + 6 <= x1; x += 4, in += 12) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_shuffle_epi8(bytes, order), opaque));
+    }
+    if (x < x1) xrgb24(c, row, x, x1, out);
+  }
+#endif
 };
 
 template <class Conv>
@@ -145,6 +170,9 @@ RgbRows::RgbRows(int bitsPerPixel, const std::vector<std::uint32_t>& palette, TB
   if (bpp_ == 24) {
     rgb_ = &RgbRowsLoops::rgb24;
     xrgb_ = &RgbRowsLoops::xrgb24;
+#if PIKOLOR_XRGB24_SHUFFLE
+    if (__builtin_cpu_supports("ssse3")) xrgb_ = &RgbRowsLoops::xrgb24Shuffled;
+#endif
     return;
   }
   if (bpp_ == 32 && !masks.present()) {

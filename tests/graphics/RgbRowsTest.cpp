@@ -56,14 +56,23 @@ TEST_P(RgbRowsFormats, GiveTheColoursOfTheBitmap) {
   std::vector<std::uint8_t> packed(b.RowBytes() + 4);
   for (int y = 0; y < 3; ++y) {
     b.ReadRow(y, packed.data());
+    // The row's pixels alone, so that a read past them is a read past the
+    // buffer, which the sanitizer build reports.
+    const std::vector<std::uint8_t> pixels(packed.begin(), packed.begin() + (77 * f.bpp + 7) / 8);
     std::vector<std::uint8_t> whole(77 * 3);
     toRgbRow(b, y, whole.data());
-    // Spans that begin and end anywhere, inside a byte of a packed row too.
-    for (const auto& [x0, x1] : {std::pair{0, 77}, std::pair{3, 4}, std::pair{5, 70}, std::pair{76, 77}}) {
+    // Spans that begin and end anywhere, inside a byte of a packed row too,
+    // and of every length around the four pixels converted at a time.
+    std::vector<std::pair<int, int>> spans{{0, 77}, {3, 4}, {5, 70}, {76, 77}};
+    for (int x0 = 0; x0 < 4; ++x0) {
+      for (int n = 1; n <= 14; ++n) spans.emplace_back(x0, x0 + n);
+    }
+    spans.emplace_back(77 - 9, 77);
+    for (const auto& [x0, x1] : spans) {
       std::vector<std::uint8_t> rgb(static_cast<std::size_t>(x1 - x0) * 3);
       std::vector<std::uint32_t> words(77, 0xDEADBEEF);
-      rows.toRgb(packed.data(), x0, x1, rgb.data());
-      rows.toXrgb(packed.data(), x0, x1, words.data());
+      rows.toRgb(pixels.data(), x0, x1, rgb.data());
+      rows.toXrgb(pixels.data(), x0, x1, words.data());
       for (int x = x0; x < x1; ++x) {
         const TColor c = b.PixelColor(x, y);
         const std::uint32_t want = (std::uint32_t(colorRed(c)) << 16) | (colorGreen(c) << 8) | colorBlue(c);
