@@ -85,7 +85,9 @@ WindowPixels windowPixels(QPainter& painter, const QWidget& surface) {
   if (!device || device->devType() != QInternal::Image) return {};
   auto* image = static_cast<QImage*>(device);
   const QImage::Format f = image->format();
-  if (image->devicePixelRatio() != 1.0 ||
+  // An image sharing its pixels would get pixels of its own at the first
+  // write, which the window would never show.
+  if (!image->isDetached() || image->devicePixelRatio() != 1.0 ||
       (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)) {
     return {};
   }
