@@ -136,7 +136,7 @@ TEST(FloodFill, UnusedBitsOfAPixelDoNotCount) {
       const std::uint32_t colour = (c == '.' || c == 'o') ? f.white : 0;
       return (c == 'o' || c == '*') ? colour | f.unused : colour;
     };
-    picturetest::BmpSpec bmp;
+    picturetest::BmpPicture bmp;
     bmp.bpp = f.bpp;
     bmp.width = w;
     bmp.height = h;

@@ -51,8 +51,8 @@ class QuitOnKonec : public QGenericPlugin {
   Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "quit-on-konec.json")
 
  public:
-  QObject* create(const QString&, const QString& specification) override {
-    const bool stay = specification == QStringLiteral("stay");
+  QObject* create(const QString&, const QString& argument) override {
+    const bool stay = argument == QStringLiteral("stay");
     auto* timer = new QTimer;
     timer->setInterval(50);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, stay] {

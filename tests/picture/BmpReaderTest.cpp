@@ -193,7 +193,7 @@ TEST(BmpReader, EveryInfoHeaderLengthGivesThePicture) {
   const std::vector<std::uint32_t> table = {K, R, G, B};
   const Bytes pixels = {1, 2, 3, 0, /**/ 0, 3, 1, 0};
   for (std::uint32_t size : {12u, 16u, 20u, 36u, 40u, 52u, 56u, 64u, 108u, 124u}) {
-    BmpSpec s;
+    BmpPicture s;
     s.headerSize = size;
     s.width = 3;
     s.height = 2;
@@ -226,7 +226,7 @@ TEST(BmpReader, TopDownRowsAndEveryDepth) {
       {32, {}, {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0}, {R, G, B, K}},
   };
   for (const Case& c : cases) {
-    BmpSpec s;
+    BmpPicture s;
     s.width = 2;
     s.height = -2;
     s.bpp = c.bpp;
@@ -258,7 +258,7 @@ TEST(BmpReader, BitFieldMasksAfterTheHeaderOrInsideIt) {
       {124, 3, m565},
   };
   for (const Case& c : cases) {
-    BmpSpec s;
+    BmpPicture s;
     s.headerSize = c.headerSize;
     s.width = 4;
     s.bpp = 16;
@@ -271,7 +271,7 @@ TEST(BmpReader, BitFieldMasksAfterTheHeaderOrInsideIt) {
     EXPECT_EQ(bmp.Masks(), (TBitFields{0xF800, 0x07E0, 0x001F})) << c.headerSize;
   }
   // Masks in a longer header are ignored without bit-field compression.
-  BmpSpec plain;
+  BmpPicture plain;
   plain.headerSize = 108;
   plain.width = 1;
   plain.bpp = 16;
@@ -284,7 +284,7 @@ TEST(BmpReader, BitFieldMasksAfterTheHeaderOrInsideIt) {
 }
 
 TEST(BmpReader, ColourTables) {
-  BmpSpec s;
+  BmpPicture s;
   s.width = 4;
   s.bpp = 8;
   s.pixels = {0, 1, 2, 9};
@@ -297,7 +297,7 @@ TEST(BmpReader, ColourTables) {
   EXPECT_EQ(bmp.Palette().size(), 3u);
 
   // A count larger than the depth allows reads only that many entries.
-  BmpSpec big;
+  BmpPicture big;
   big.width = 2;
   big.bpp = 1;
   big.colorsUsed = 0x12345678;
@@ -307,7 +307,7 @@ TEST(BmpReader, ColourTables) {
   EXPECT_EQ(colours(bmp), (std::vector<std::uint32_t>{R, G}));
 
   // An OS/2 file whose pixels begin before 256 entries: the table is shorter.
-  BmpSpec os2;
+  BmpPicture os2;
   os2.headerSize = 12;
   os2.width = 2;
   os2.bpp = 8;
@@ -324,7 +324,7 @@ TEST(BmpReader, ColourTables) {
 }
 
 TEST(BmpReader, PixelDataAtItsOffsetAfterAGap) {
-  BmpSpec s;
+  BmpPicture s;
   s.width = 1;
   s.pixels = {0xAA, 0xAA, 0xAA, 0xAA, /* pixels at 58: */ 0, 0, 255, 0};
   s.offBits = 54 + 4;
@@ -345,27 +345,27 @@ TEST(BmpReader, EmptyFileGivesAnEmptyBitmap) {
 }
 
 TEST(BmpReader, EveryCutInsideTheHeadersIsAReadErrorAndInsideThePixelsAPicture) {
-  BmpSpec pal;
+  BmpPicture pal;
   pal.width = 3;
   pal.height = 2;
   pal.bpp = 8;
   pal.colorsUsed = 2;
   pal.table = {R, G};
   pal.pixels = {1, 1, 1, 0, 0, 1, 0, 0};
-  BmpSpec fields;
+  BmpPicture fields;
   fields.width = 2;
   fields.bpp = 32;
   fields.compression = 3;
   fields.masks = {0xFF0000, 0xFF00, 0xFF};
   fields.pixels = Bytes(8, 0x7F);
-  BmpSpec core;
+  BmpPicture core;
   core.headerSize = 12;
   core.width = 2;
   core.height = 2;
   core.bpp = 1;
   core.table = {K, W};
   core.pixels = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
-  for (const BmpSpec& s : {pal, fields, core}) {
+  for (const BmpPicture& s : {pal, fields, core}) {
     const Bytes whole = makeBmp(s);
     const std::size_t dataStart = whole.size() - s.pixels.size();
     for (std::size_t n = 1; n <= whole.size(); ++n) {
@@ -377,52 +377,52 @@ TEST(BmpReader, EveryCutInsideTheHeadersIsAReadErrorAndInsideThePixelsAPicture) 
 
 TEST(BmpReader, RefusedHeaders) {
   auto with = [](auto change) {
-    BmpSpec s;
+    BmpPicture s;
     s.width = 2;
     s.height = 2;
     s.pixels = Bytes(16, 0);
     change(s);
     return makeBmp(s);
   };
-  Bytes wrongSignature = with([](BmpSpec&) {});
+  Bytes wrongSignature = with([](BmpPicture&) {});
   wrongSignature[1] = 'A';
   const std::pair<const char*, Bytes> invalid[] = {
       {"signature", wrongSignature},
-      {"header size 13", with([](BmpSpec& s) { s.headerSize = 13; })},
-      {"header size 0", with([](BmpSpec& s) { s.headerSize = 0; })},
-      {"header size 66", with([](BmpSpec& s) { s.headerSize = 66; })},
-      {"header size 4096", with([](BmpSpec& s) { s.headerSize = 4096; s.pixels.resize(8000); })},
-      {"planes 0", with([](BmpSpec& s) { s.planes = 0; })},
-      {"planes 2", with([](BmpSpec& s) { s.planes = 2; })},
-      {"depth 0", with([](BmpSpec& s) { s.bpp = 0; })},
-      {"depth 2", with([](BmpSpec& s) { s.bpp = 2; })},
-      {"depth 15", with([](BmpSpec& s) { s.bpp = 15; })},
-      {"depth 64", with([](BmpSpec& s) { s.bpp = 64; })},
-      {"core header at 16 bits", with([](BmpSpec& s) { s.headerSize = 12; s.bpp = 16; })},
-      {"core header at 32 bits", with([](BmpSpec& s) { s.headerSize = 12; s.bpp = 32; })},
-      {"jpeg", with([](BmpSpec& s) { s.compression = 4; })},
-      {"png", with([](BmpSpec& s) { s.compression = 5; })},
-      {"compression 7", with([](BmpSpec& s) { s.compression = 7; })},
-      {"rle8 at 4 bits", with([](BmpSpec& s) { s.compression = 1; s.bpp = 4; s.table.resize(16); })},
-      {"rle4 at 8 bits", with([](BmpSpec& s) { s.compression = 2; s.bpp = 8; s.table.resize(256); })},
-      {"bit fields at 24 bits", with([](BmpSpec& s) { s.compression = 3; s.masks = {0xFF0000, 0xFF00, 0xFF}; })},
-      {"bit fields without masks", with([](BmpSpec& s) { s.compression = 3; s.bpp = 16; s.masks = {0, 0, 0}; })},
-      {"width 0", with([](BmpSpec& s) { s.width = 0; })},
-      {"width -2", with([](BmpSpec& s) { s.width = -2; })},
-      {"height 0", with([](BmpSpec& s) { s.height = 0; })},
-      {"top-down rle", with([](BmpSpec& s) { s.compression = 1; s.bpp = 8; s.height = -2; s.table.resize(256); })},
+      {"header size 13", with([](BmpPicture& s) { s.headerSize = 13; })},
+      {"header size 0", with([](BmpPicture& s) { s.headerSize = 0; })},
+      {"header size 66", with([](BmpPicture& s) { s.headerSize = 66; })},
+      {"header size 4096", with([](BmpPicture& s) { s.headerSize = 4096; s.pixels.resize(8000); })},
+      {"planes 0", with([](BmpPicture& s) { s.planes = 0; })},
+      {"planes 2", with([](BmpPicture& s) { s.planes = 2; })},
+      {"depth 0", with([](BmpPicture& s) { s.bpp = 0; })},
+      {"depth 2", with([](BmpPicture& s) { s.bpp = 2; })},
+      {"depth 15", with([](BmpPicture& s) { s.bpp = 15; })},
+      {"depth 64", with([](BmpPicture& s) { s.bpp = 64; })},
+      {"core header at 16 bits", with([](BmpPicture& s) { s.headerSize = 12; s.bpp = 16; })},
+      {"core header at 32 bits", with([](BmpPicture& s) { s.headerSize = 12; s.bpp = 32; })},
+      {"jpeg", with([](BmpPicture& s) { s.compression = 4; })},
+      {"png", with([](BmpPicture& s) { s.compression = 5; })},
+      {"compression 7", with([](BmpPicture& s) { s.compression = 7; })},
+      {"rle8 at 4 bits", with([](BmpPicture& s) { s.compression = 1; s.bpp = 4; s.table.resize(16); })},
+      {"rle4 at 8 bits", with([](BmpPicture& s) { s.compression = 2; s.bpp = 8; s.table.resize(256); })},
+      {"bit fields at 24 bits", with([](BmpPicture& s) { s.compression = 3; s.masks = {0xFF0000, 0xFF00, 0xFF}; })},
+      {"bit fields without masks", with([](BmpPicture& s) { s.compression = 3; s.bpp = 16; s.masks = {0, 0, 0}; })},
+      {"width 0", with([](BmpPicture& s) { s.width = 0; })},
+      {"width -2", with([](BmpPicture& s) { s.width = -2; })},
+      {"height 0", with([](BmpPicture& s) { s.height = 0; })},
+      {"top-down rle", with([](BmpPicture& s) { s.compression = 1; s.bpp = 8; s.height = -2; s.table.resize(256); })},
   };
   for (const auto& [what, bytes] : invalid) EXPECT_EQ(readError(bytes), kBitmapNotValid) << what;
 
   const std::pair<const char*, Bytes> truncated[] = {
       {"masks cut", [] {
-         BmpSpec s;
+         BmpPicture s;
          s.bpp = 16;
          s.compression = 3;
          s.masks = {0xF800, 0x7E0};  // the blue mask is missing, and so is everything after
          return makeBmp(s);
        }()},
-      {"pixels start past the end", with([](BmpSpec& s) { s.offBits = 1000; })},
+      {"pixels start past the end", with([](BmpPicture& s) { s.offBits = 1000; })},
   };
   for (const auto& [what, bytes] : truncated) EXPECT_EQ(readError(bytes), kStreamReadError) << what;
 }
@@ -431,7 +431,7 @@ TEST(BmpReader, SizesBeyondMemoryAreRefusedBeforeAnyStorageIsMade) {
   const std::pair<std::int32_t, std::int32_t> sizes[] = {
       {100000, 100000}, {INT_MAX, 1}, {1, INT_MAX}, {70000, INT_MIN}, {1 << 26, 64}};
   for (auto [w, h] : sizes) {
-    BmpSpec s;
+    BmpPicture s;
     s.width = w;
     s.height = h;
     s.pixels = Bytes(64, 0);
@@ -441,7 +441,7 @@ TEST(BmpReader, SizesBeyondMemoryAreRefusedBeforeAnyStorageIsMade) {
   }
   // The largest size allowed in 8 bits, cut short to nothing: a picture made
   // of one shared tile.
-  BmpSpec s;
+  BmpPicture s;
   s.width = 16384;
   s.height = 16384;
   s.bpp = 8;
@@ -461,7 +461,7 @@ TEST(BmpReader, FailureLeavesTheTargetUntouched) {
   bmp.SetFormat(8, {R, G});
   bmp.SetSize(7, 5, 1);
   TCanvas* canvas = &bmp.Canvas();
-  BmpSpec s;
+  BmpPicture s;
   s.planes = 3;
   s.pixels = Bytes(4, 0);
   EXPECT_EQ(readError(makeBmp(s), &bmp), kBitmapNotValid);
@@ -476,8 +476,8 @@ TEST(BmpReader, FailureLeavesTheTargetUntouched) {
 
 namespace {
 // An RLE8 or RLE4 file with the colour table white, red, green, blue.
-BmpSpec rleFile(int width, int height, int bpp, Bytes data) {
-  BmpSpec s;
+BmpPicture rleFile(int width, int height, int bpp, Bytes data) {
+  BmpPicture s;
   s.width = width;
   s.height = height;
   s.bpp = bpp;
@@ -490,7 +490,7 @@ BmpSpec rleFile(int width, int height, int bpp, Bytes data) {
 }  // namespace
 
 TEST(BmpReader, Rle8RunsLiteralsEndOfLineDeltaAndEnd) {
-  const BmpSpec s = rleFile(5, 4, 8,
+  const BmpPicture s = rleFile(5, 4, 8,
                            {
                                2, 1, 0, 3, 2, 3, 2, 0, 0, 0,  // bottom row: a run, a literal of 3 with its pad byte
                                1, 3, 0, 2, 2, 1,              // one pixel, then 2 right and 1 up
@@ -512,7 +512,7 @@ TEST(BmpReader, Rle8RunsLiteralsEndOfLineDeltaAndEnd) {
 }
 
 TEST(BmpReader, Rle4AlternatesNibblesAndPadsLiterals) {
-  const BmpSpec s = rleFile(6, 2, 4,
+  const BmpPicture s = rleFile(6, 2, 4,
                            {
                                3, 0x12, 0, 3, 0x31, 0x20, 0, 0,  // bottom row: R G R, then a literal B R G
                                0, 5, 0x12, 0x31, 0x20, 0,  // top row: a literal of 5 with its pad byte, no end code
@@ -550,7 +550,7 @@ TEST(BmpReader, HostileRleGivesADefinedPicture) {
 }
 
 TEST(BmpReader, WideRleFileEndingAtOnceSharesOneTile) {
-  BmpSpec s;
+  BmpPicture s;
   s.width = 16000;
   s.height = 16000;
   s.bpp = 8;
@@ -575,7 +575,7 @@ TEST(BmpFileReader, GivesWhatReadingFromMemoryGives) {
       files.emplace_back(e.path().filename().string(), readFileBytes(e.path()));
     }
   }
-  BmpSpec big;
+  BmpPicture big;
   big.width = 700;
   big.height = 900;
   big.pixels.resize(static_cast<std::size_t>(2100) * 900);
@@ -607,7 +607,7 @@ TEST(BmpFileReader, GivesWhatReadingFromMemoryGives) {
 }
 
 TEST(BmpFileReader, FileShorterThanItsSizeSaidIsCutShort) {
-  BmpSpec s;
+  BmpPicture s;
   s.width = 2;
   s.height = 2;
   s.pixels = {0, 0, 255, 0, 255, 0, 0, 0, /**/ 255, 0, 0};

@@ -165,7 +165,7 @@ TEST(IconReader, AlphaChannelBlendsOverWhiteAndOverridesTheMask) {
 // Images stored as PNG count among the others by their size and are
 // drawn on white, as their transparency makes them.
 TEST(IconReader, PngImagesCountAndAreDrawnOnWhite) {
-  PngSpec rgba;
+  PngPicture rgba;
   rgba.width = rgba.height = 4;
   rgba.colourType = 6;
   // Red, green, blue and white in turn, with alpha 255, 128, 0 and 64.
@@ -198,7 +198,7 @@ TEST(IconReader, PngImagesCountAndAreDrawnOnWhite) {
   signature.png = true;
   EXPECT_EQ(iconError(makeIcon({signature})), kStreamReadError);
   // And one larger than any icon, refused on its header.
-  PngSpec huge = rgba;
+  PngPicture huge = rgba;
   huge.width = 5000;
   huge.sample = [](int, int, int) { return 0u; };
   IconImage large = png;

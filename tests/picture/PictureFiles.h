@@ -52,7 +52,7 @@ inline void put32(Bytes& b, std::uint32_t v) {
 
 // A BMP file as its fields say, without any checking, so that tests can build
 // broken ones too. The pixel bytes are stored as given.
-struct BmpSpec {
+struct BmpPicture {
   std::uint32_t headerSize = 40;
   std::int32_t width = 1;
   std::int32_t height = 1;
@@ -66,7 +66,7 @@ struct BmpSpec {
   std::int64_t offBits = -1;  // -1: right after the colour table
 };
 
-inline Bytes makeBmp(const BmpSpec& s) {
+inline Bytes makeBmp(const BmpPicture& s) {
   Bytes h;
   const bool core = s.headerSize == 12;
   if (core) {

@@ -204,7 +204,7 @@ TEST(PictureLoad, BitmapPastTheLimitsIsRefusedAtOnceWithThePlatformsMemoryError)
     int bpp;
   } huge[] = {{40, 1, INT32_MIN, 24}, {40, INT32_MAX, 1, 24}, {40, 46341, 46341, 8}, {12, 65535, 65535, 24}};
   for (const auto& h : huge) {
-    BmpSpec s;
+    BmpPicture s;
     s.headerSize = h.header;
     s.width = h.width;
     s.height = h.height;
@@ -229,7 +229,7 @@ TEST(PictureLoad, MemoryThatRunsOutWhileReadingIsThePlatformsMemoryError) {
   GTEST_SKIP() << "an address-space limit means nothing to a program with a sanitizer's shadow memory";
 #endif
   TempDir dir;
-  BmpSpec s;
+  BmpPicture s;
   s.width = 3000;
   s.height = 3000;
   s.pixels = Bytes(std::size_t{3000} * 3000 * 3, 0x5A);  // every tile written

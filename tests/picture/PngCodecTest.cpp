@@ -31,10 +31,10 @@ std::function<std::uint32_t(int, int, int)> pattern(int depth) {
 
 struct Kind {
   const char* name;
-  PngSpec spec;
+  PngPicture layout;
   int bpp;  // of the bitmap it opens as
   // The colour (0x00RRGGBB) the file gives pixel (x, y), from its samples.
-  std::function<std::uint32_t(const PngSpec&, int, int)> colour;
+  std::function<std::uint32_t(const PngPicture&, int, int)> colour;
   // For palette and grey pictures: the pixel value is the sample.
   bool valuesAreSamples = false;
 };
@@ -45,8 +45,8 @@ std::vector<std::uint32_t> somePalette(std::size_t n) {
   return p;
 }
 
-PngSpec spec(int type, int depth, std::uint32_t w = 13, std::uint32_t h = 11) {
-  PngSpec s;
+PngPicture layout(int type, int depth, std::uint32_t w = 13, std::uint32_t h = 11) {
+  PngPicture s;
   s.width = w;
   s.height = h;
   s.colourType = type;
@@ -56,7 +56,7 @@ PngSpec spec(int type, int depth, std::uint32_t w = 13, std::uint32_t h = 11) {
   return s;
 }
 
-PngSpec with(PngSpec s, const std::function<void(PngSpec&)>& change) {
+PngPicture with(PngPicture s, const std::function<void(PngPicture&)>& change) {
   change(s);
   return s;
 }
@@ -64,21 +64,21 @@ PngSpec with(PngSpec s, const std::function<void(PngSpec&)>& change) {
 Bytes be16(std::uint32_t v) { return {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)}; }
 
 // The colours each kind gives, as PNG defines them.
-std::uint32_t paletteColour(const PngSpec& s, int x, int y) {
+std::uint32_t paletteColour(const PngPicture& s, int x, int y) {
   const std::uint32_t i = s.sample(x, y, 0), e = s.palette[i];
   const std::uint32_t a = i < s.trns.size() ? s.trns[i] : 255u;
   return rgb(overWhite(e >> 16, a), overWhite((e >> 8) & 0xFF, a), overWhite(e & 0xFF, a));
 }
-std::uint32_t greyColour(const PngSpec& s, int x, int y) {
+std::uint32_t greyColour(const PngPicture& s, int x, int y) {
   const std::uint32_t v = s.sample(x, y, 0);
   if (s.trns.size() == 2 && v == ((std::uint32_t{s.trns[0]} << 8) | s.trns[1])) return grey(255);
   return grey(s.depth == 16 ? from16(v) : v * 255 / ((1u << s.depth) - 1));
 }
-std::uint32_t greyAlphaColour(const PngSpec& s, int x, int y) {
+std::uint32_t greyAlphaColour(const PngPicture& s, int x, int y) {
   const auto ch = [&](int c) { return s.depth == 16 ? from16(s.sample(x, y, c)) : s.sample(x, y, c); };
   return grey(overWhite(ch(0), ch(1)));
 }
-std::uint32_t rgbColour(const PngSpec& s, int x, int y) {
+std::uint32_t rgbColour(const PngPicture& s, int x, int y) {
   const std::uint32_t r = s.sample(x, y, 0), g = s.sample(x, y, 1), b = s.sample(x, y, 2);
   if (s.trns.size() == 6 && Bytes{be16(r)[0], be16(r)[1], be16(g)[0], be16(g)[1], be16(b)[0], be16(b)[1]} == s.trns) {
     return grey(255);
@@ -86,14 +86,14 @@ std::uint32_t rgbColour(const PngSpec& s, int x, int y) {
   if (s.depth == 16) return rgb(from16(r), from16(g), from16(b));
   return rgb(r, g, b);
 }
-std::uint32_t rgbaColour(const PngSpec& s, int x, int y) {
+std::uint32_t rgbaColour(const PngPicture& s, int x, int y) {
   const auto ch = [&](int c) { return s.depth == 16 ? from16(s.sample(x, y, c)) : s.sample(x, y, c); };
   const std::uint32_t a = ch(3);
   return rgb(overWhite(ch(0), a), overWhite(ch(1), a), overWhite(ch(2), a));
 }
 
 // The first pixel's samples made transparent.
-PngSpec keyed(PngSpec s) {
+PngPicture keyed(PngPicture s) {
   Bytes key;
   for (int c = 0; c < pngChannels(s.colourType); ++c) {
     const Bytes v = be16(s.sample(0, 0, c));
@@ -105,51 +105,51 @@ PngSpec keyed(PngSpec s) {
 
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> all = {
-      {"palette1", spec(3, 1), 1, paletteColour, true},
-      {"palette2", spec(3, 2), 4, paletteColour, true},
-      {"palette4", spec(3, 4), 4, paletteColour, true},
-      {"palette8", spec(3, 8), 8, paletteColour, true},
+      {"palette1", layout(3, 1), 1, paletteColour, true},
+      {"palette2", layout(3, 2), 4, paletteColour, true},
+      {"palette4", layout(3, 4), 4, paletteColour, true},
+      {"palette8", layout(3, 8), 8, paletteColour, true},
       // Fewer entries than the depth has, the first few of them see-through.
-      {"palette8trns", with(spec(3, 8), [](PngSpec& s) {
+      {"palette8trns", with(layout(3, 8), [](PngPicture& s) {
          s.palette = somePalette(200);
          s.sample = [](int x, int y, int) { return static_cast<std::uint32_t>((x * 11 + y * 17) % 200); };
          s.trns = {0, 64, 128, 255, 10};
        }), 8, paletteColour, true},
-      {"grey1", spec(0, 1), 1, greyColour, true},
-      {"grey2", spec(0, 2), 4, greyColour, true},
-      {"grey4", spec(0, 4), 4, greyColour, true},
-      {"grey8", spec(0, 8), 8, greyColour, true},
-      {"grey8trns", keyed(spec(0, 8)), 8, greyColour, true},
-      {"grey4trns", keyed(spec(0, 4)), 4, greyColour, true},
-      {"grey16", spec(0, 16), 8, greyColour},
-      {"grey16trns", keyed(spec(0, 16)), 8, greyColour},
-      {"greyalpha8", spec(4, 8), 8, greyAlphaColour},
-      {"greyalpha16", spec(4, 16), 8, greyAlphaColour},
-      {"rgb8", spec(2, 8), 24, rgbColour},
-      {"rgb8trns", keyed(spec(2, 8)), 24, rgbColour},
-      {"rgb16", spec(2, 16), 24, rgbColour},
-      {"rgb16trns", keyed(spec(2, 16)), 24, rgbColour},
-      {"rgba8", spec(6, 8), 24, rgbaColour},
-      {"rgba16", spec(6, 16), 24, rgbaColour},
+      {"grey1", layout(0, 1), 1, greyColour, true},
+      {"grey2", layout(0, 2), 4, greyColour, true},
+      {"grey4", layout(0, 4), 4, greyColour, true},
+      {"grey8", layout(0, 8), 8, greyColour, true},
+      {"grey8trns", keyed(layout(0, 8)), 8, greyColour, true},
+      {"grey4trns", keyed(layout(0, 4)), 4, greyColour, true},
+      {"grey16", layout(0, 16), 8, greyColour},
+      {"grey16trns", keyed(layout(0, 16)), 8, greyColour},
+      {"greyalpha8", layout(4, 8), 8, greyAlphaColour},
+      {"greyalpha16", layout(4, 16), 8, greyAlphaColour},
+      {"rgb8", layout(2, 8), 24, rgbColour},
+      {"rgb8trns", keyed(layout(2, 8)), 24, rgbColour},
+      {"rgb16", layout(2, 16), 24, rgbColour},
+      {"rgb16trns", keyed(layout(2, 16)), 24, rgbColour},
+      {"rgba8", layout(6, 8), 24, rgbaColour},
+      {"rgba16", layout(6, 16), 24, rgbaColour},
       // Every filter, on pixels of 1, 2, 3, 4, 6 and 8 bytes.
-      {"grey8filters", with(spec(0, 8), [](PngSpec& s) { s.filter = -1; }), 8, greyColour, true},
-      {"greyalpha8filters", with(spec(4, 8), [](PngSpec& s) { s.filter = -1; }), 8, greyAlphaColour},
-      {"rgb8sub", with(spec(2, 8), [](PngSpec& s) { s.filter = 1; }), 24, rgbColour},
-      {"rgb8up", with(spec(2, 8), [](PngSpec& s) { s.filter = 2; }), 24, rgbColour},
-      {"rgb8average", with(spec(2, 8), [](PngSpec& s) { s.filter = 3; }), 24, rgbColour},
-      {"rgb8paeth", with(spec(2, 8), [](PngSpec& s) { s.filter = 4; }), 24, rgbColour},
-      {"rgba8filters", with(spec(6, 8), [](PngSpec& s) { s.filter = -1; }), 24, rgbaColour},
-      {"rgb16filters", with(spec(2, 16), [](PngSpec& s) { s.filter = -1; }), 24, rgbColour},
-      {"rgba16filters", with(spec(6, 16), [](PngSpec& s) { s.filter = -1; }), 24, rgbaColour},
-      {"palette4filters", with(spec(3, 4), [](PngSpec& s) { s.filter = -1; }), 4, paletteColour, true},
+      {"grey8filters", with(layout(0, 8), [](PngPicture& s) { s.filter = -1; }), 8, greyColour, true},
+      {"greyalpha8filters", with(layout(4, 8), [](PngPicture& s) { s.filter = -1; }), 8, greyAlphaColour},
+      {"rgb8sub", with(layout(2, 8), [](PngPicture& s) { s.filter = 1; }), 24, rgbColour},
+      {"rgb8up", with(layout(2, 8), [](PngPicture& s) { s.filter = 2; }), 24, rgbColour},
+      {"rgb8average", with(layout(2, 8), [](PngPicture& s) { s.filter = 3; }), 24, rgbColour},
+      {"rgb8paeth", with(layout(2, 8), [](PngPicture& s) { s.filter = 4; }), 24, rgbColour},
+      {"rgba8filters", with(layout(6, 8), [](PngPicture& s) { s.filter = -1; }), 24, rgbaColour},
+      {"rgb16filters", with(layout(2, 16), [](PngPicture& s) { s.filter = -1; }), 24, rgbColour},
+      {"rgba16filters", with(layout(6, 16), [](PngPicture& s) { s.filter = -1; }), 24, rgbaColour},
+      {"palette4filters", with(layout(3, 4), [](PngPicture& s) { s.filter = -1; }), 4, paletteColour, true},
       // Interlaced, in sizes that leave some passes empty or narrow.
-      {"rgb8interlaced", with(spec(2, 8), [](PngSpec& s) { s.interlaced = true; s.filter = -1; }), 24, rgbColour},
-      {"palette2interlaced", with(spec(3, 2), [](PngSpec& s) { s.interlaced = true; }), 4, paletteColour, true},
-      {"grey1interlaced", with(spec(0, 1, 3, 2), [](PngSpec& s) { s.interlaced = true; }), 1, greyColour, true},
-      {"rgba16interlaced", with(spec(6, 16, 9, 9), [](PngSpec& s) { s.interlaced = true; }), 24, rgbaColour},
-      {"onepixel", spec(2, 8, 1, 1), 24, rgbColour},
+      {"rgb8interlaced", with(layout(2, 8), [](PngPicture& s) { s.interlaced = true; s.filter = -1; }), 24, rgbColour},
+      {"palette2interlaced", with(layout(3, 2), [](PngPicture& s) { s.interlaced = true; }), 4, paletteColour, true},
+      {"grey1interlaced", with(layout(0, 1, 3, 2), [](PngPicture& s) { s.interlaced = true; }), 1, greyColour, true},
+      {"rgba16interlaced", with(layout(6, 16, 9, 9), [](PngPicture& s) { s.interlaced = true; }), 24, rgbaColour},
+      {"onepixel", layout(2, 8, 1, 1), 24, rgbColour},
       // Wider than a tile, and the stream spread over many chunks.
-      {"wide", with(spec(2, 8, 150, 70), [](PngSpec& s) { s.filter = -1; s.idatChunks = 9; }), 24, rgbColour},
+      {"wide", with(layout(2, 8, 150, 70), [](PngPicture& s) { s.filter = -1; s.idatChunks = 9; }), 24, rgbColour},
   };
   return all;
 }
@@ -173,9 +173,9 @@ bool untouched(const TBitmap& b) {
 
 std::string expectedMismatch(const Kind& k, const TBitmap& b) {
   std::string diff;
-  for (int y = 0; y < static_cast<int>(k.spec.height); ++y) {
-    for (int x = 0; x < static_cast<int>(k.spec.width); ++x) {
-      const std::uint32_t got = rgbOf(b.PixelColor(x, y)), want = k.colour(k.spec, x, y);
+  for (int y = 0; y < static_cast<int>(k.layout.height); ++y) {
+    for (int x = 0; x < static_cast<int>(k.layout.width); ++x) {
+      const std::uint32_t got = rgbOf(b.PixelColor(x, y)), want = k.colour(k.layout, x, y);
       if (got != want && diff.size() < 200) diff += " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
                                                     hex6(colorOf(got)) + " want " + hex6(colorOf(want));
     }
@@ -188,20 +188,20 @@ class PngKinds : public testing::TestWithParam<Kind> {};
 
 TEST_P(PngKinds, OpenAsTheirBitmapWithEveryPixel) {
   const Kind& k = GetParam();
-  const Bytes file = makePng(k.spec);
+  const Bytes file = makePng(k.layout);
   TBitmap b;
   ASSERT_NO_THROW(readPng(file.data(), file.size(), b));
-  ASSERT_EQ(b.Width(), static_cast<int>(k.spec.width));
-  ASSERT_EQ(b.Height(), static_cast<int>(k.spec.height));
+  ASSERT_EQ(b.Width(), static_cast<int>(k.layout.width));
+  ASSERT_EQ(b.Height(), static_cast<int>(k.layout.height));
   EXPECT_EQ(b.BitsPerPixel(), k.bpp);
   EXPECT_EQ(expectedMismatch(k, b), "");
   if (k.valuesAreSamples) {
     std::vector<std::uint32_t> samples;
     for (int y = 0; y < b.Height(); ++y) {
-      for (int x = 0; x < b.Width(); ++x) samples.push_back(k.spec.sample(x, y, 0));
+      for (int x = 0; x < b.Width(); ++x) samples.push_back(k.layout.sample(x, y, 0));
     }
     EXPECT_EQ(pixelValues(b), samples);
-    EXPECT_EQ(b.Palette().size(), k.spec.colourType == 3 ? k.spec.palette.size() : std::size_t{1} << k.spec.depth);
+    EXPECT_EQ(b.Palette().size(), k.layout.colourType == 3 ? k.layout.palette.size() : std::size_t{1} << k.layout.depth);
   }
 }
 
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Png, PngKinds, testing::ValuesIn(kinds()),
                          [](const testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
 
 TEST(PngReader, CutAtEveryOffsetFailsOrKeepsTheRowsItHas) {
-  PngSpec s = spec(2, 8, 40, 30);
+  PngPicture s = layout(2, 8, 40, 30);
   s.filter = -1;
   s.idatChunks = 3;
   const Bytes file = makePng(s);
@@ -252,7 +252,7 @@ TEST(PngReader, CutAtEveryOffsetFailsOrKeepsTheRowsItHas) {
 
   // Interlaced, the passes so far stand: the picture opens at its size once
   // its pixel data has begun.
-  PngSpec i = spec(6, 16, 20, 9);
+  PngPicture i = layout(6, 16, 20, 9);
   i.interlaced = true;
   const Bytes interlaced = makePng(i);
   for (std::size_t cut = 0; cut < interlaced.size(); ++cut) {
@@ -270,7 +270,7 @@ TEST(PngReader, CutAtEveryOffsetFailsOrKeepsTheRowsItHas) {
 }
 
 TEST(PngReader, FilesTheFormatRefusesLeaveTheBitmapAsItWas) {
-  const Bytes good = makePng(spec(2, 8, 4, 3));
+  const Bytes good = makePng(layout(2, 8, 4, 3));
   const auto changed = [&good](std::size_t at, std::uint8_t v) {
     Bytes b = good;
     b[at] = v;
@@ -284,7 +284,7 @@ TEST(PngReader, FilesTheFormatRefusesLeaveTheBitmapAsItWas) {
     b.insert(b.end(), good.begin() + 33, good.end());
     return b;
   };
-  PngSpec noPalette = spec(3, 8, 4, 3);
+  PngPicture noPalette = layout(3, 8, 4, 3);
   noPalette.palette.clear();
   // The picture of `good` with its pixel data compressed into `stream`;
   // the stream's last `tail` bytes each in an IDAT chunk of one byte.
@@ -297,7 +297,7 @@ TEST(PngReader, FilesTheFormatRefusesLeaveTheBitmapAsItWas) {
     for (const Bytes& part : parts) b.insert(b.end(), part.begin(), part.end());
     return b;
   };
-  const Bytes raw = pngScanlines(spec(2, 8, 4, 3), 0, 1, 0, 1);
+  const Bytes raw = pngScanlines(layout(2, 8, 4, 3), 0, 1, 0, 1);
   const Bytes stream = zlibCompress(raw);
   // A row whose filter type is 5.
   Bytes badFilter = raw;
@@ -368,7 +368,7 @@ TEST(PngReader, PicturesPastTheBitmapsLimitsAreRefusedBeforeTheirPixels) {
 TEST(PngReader, DecompressionBombsCostNoMoreThanTheirPicture) {
   // 16 MiB of zeros behind a picture of 4 × 3: the rows are read, the rest
   // of the stream is not.
-  PngSpec s = spec(2, 8, 4, 3);
+  PngPicture s = layout(2, 8, 4, 3);
   Bytes raw = pngScanlines(s, 0, 1, 0, 1);
   raw.resize(raw.size() + (std::size_t{16} << 20), 0);
   Bytes file = pngSignature();
@@ -384,7 +384,7 @@ TEST(PngReader, DecompressionBombsCostNoMoreThanTheirPicture) {
   Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
   const Bytes z = zlibCompress(Bytes(std::size_t{16} << 20, 'x'));
   text.insert(text.end(), z.begin(), z.end());
-  PngSpec t = spec(2, 8, 4, 3);
+  PngPicture t = layout(2, 8, 4, 3);
   t.extra = pngChunk("zTXt", text);
   const Bytes withText = makePng(t);
   TBitmap c;
@@ -397,7 +397,7 @@ TEST(PngReader, DecompressionBombsCostNoMoreThanTheirPicture) {
 // an interlaced file, pass by pass.
 TEST(PngPreview, EachPixelIsTheAverageOfItsBlock) {
   for (const bool interlaced : {false, true}) {
-    PngSpec s = spec(2, 8, 40, 30);
+    PngPicture s = layout(2, 8, 40, 30);
     s.interlaced = interlaced;
     s.filter = -1;
     const Bytes file = makePng(s);
@@ -425,7 +425,7 @@ TEST(PngPreview, EachPixelIsTheAverageOfItsBlock) {
     }
   }
   // A picture smaller than the room keeps its size and pixels.
-  const Bytes small = makePng(spec(3, 4, 5, 4));
+  const Bytes small = makePng(layout(3, 4, 5, 4));
   TBitmap preview, full;
   int width = 0, height = 0;
   readPngPreview(small.data(), small.size(), 10, 10, preview, width, height);

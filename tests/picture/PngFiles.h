@@ -16,7 +16,7 @@
 
 namespace picturetest {
 
-struct PngSpec {
+struct PngPicture {
   std::uint32_t width = 1;
   std::uint32_t height = 1;
   int colourType = 2;  // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
@@ -78,7 +78,7 @@ inline Bytes zlibCompress(const Bytes& raw) {
 
 // The scanlines of the picture (or of one interlace pass), filtered, each
 // after its filter type byte.
-inline Bytes pngScanlines(const PngSpec& s, int x0, int dx, int y0, int dy) {
+inline Bytes pngScanlines(const PngPicture& s, int x0, int dx, int y0, int dy) {
   const int channels = pngChannels(s.colourType);
   const int bits = channels * s.depth;
   const std::size_t pixelBytes = static_cast<std::size_t>(std::max(1, bits / 8));
@@ -130,7 +130,7 @@ inline Bytes pngScanlines(const PngSpec& s, int x0, int dx, int y0, int dy) {
 inline Bytes pngSignature() { return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}; }
 
 // The compressed pixel data alone.
-inline Bytes pngImageData(const PngSpec& s) {
+inline Bytes pngImageData(const PngPicture& s) {
   Bytes raw;
   if (!s.interlaced) {
     raw = pngScanlines(s, 0, 1, 0, 1);
@@ -145,7 +145,7 @@ inline Bytes pngImageData(const PngSpec& s) {
   return zlibCompress(raw);
 }
 
-inline Bytes makePng(const PngSpec& s) {
+inline Bytes makePng(const PngPicture& s) {
   Bytes b = pngSignature();
   const Bytes ihdr = pngIhdr(s.width, s.height, s.depth, s.colourType, s.interlaced);
   b.insert(b.end(), ihdr.begin(), ihdr.end());

@@ -186,7 +186,7 @@ TEST(PreviewOfACutFile, IsTheOpenedPictureReduced) {
   // 40 × 90 pixels of 8 bits (indices 1 to 4) from the bottom up, or of 24
   // bits from the top down.
   const auto sample = [](int bpp, const std::vector<std::uint32_t>& palette) {
-    BmpSpec bmp{.width = 40, .height = bpp == 8 ? 90 : -90, .bpp = bpp, .table = palette};
+    BmpPicture bmp{.width = 40, .height = bpp == 8 ? 90 : -90, .bpp = bpp, .table = palette};
     for (int row = 0; row < 90; ++row) {
       for (int x = 0; x < 40; ++x) {
         const int v = x * 5 + row * 3;
@@ -201,11 +201,11 @@ TEST(PreviewOfACutFile, IsTheOpenedPictureReduced) {
   };
   // Entry 0, what an 8-bit file's missing rows show, is no black.
   const std::vector<std::uint32_t> palette = {0x20C040, 0xFF0000, 0x0000FF, 0xFFFF00, 0x808080};
-  const BmpSpec rle{.width = 40, .height = 90, .bpp = 8, .compression = 1, .table = palette, .pixels = rle8(40, 41)};
-  const PngSpec png{.width = 40, .height = 90, .colourType = 3, .depth = 4, .palette = palette,
+  const BmpPicture rle{.width = 40, .height = 90, .bpp = 8, .compression = 1, .table = palette, .pixels = rle8(40, 41)};
+  const PngPicture png{.width = 40, .height = 90, .colourType = 3, .depth = 4, .palette = palette,
                     .sample = [](int x, int y, int) { return static_cast<std::uint32_t>(1 + (x / 3 + y) % 4); }};
   // Its data in several chunks: a cut between them keeps the passes so far.
-  const PngSpec interlaced{
+  const PngPicture interlaced{
       .width = 40, .height = 90, .colourType = 2, .depth = 8, .interlaced = true,
       .sample = [](int x, int y, int c) { return static_cast<std::uint32_t>((x * 37 + y * 11 + c * 70) % 256); },
       .idatChunks = 10};

@@ -209,7 +209,7 @@ TEST_F(OpenSave, FailedOpenReportsAndLeavesTheEditorAsItWas) {
               {"square.bmp", 40, 46341, 46341, 8},
               {"os2.bmp", 12, 65535, 65535, 24}};
   for (const auto& h : huge) {
-    picturetest::BmpSpec s;
+    picturetest::BmpPicture s;
     s.headerSize = h.header;
     s.width = h.width;
     s.height = h.height;

@@ -90,7 +90,7 @@ TEST(ReaderAllocation, HugeHeadersAreRefusedBeforeAnythingLargeIsMade) {
   icon.resize(6 + 16, 0);
   icon[6 + 12] = 22;  // image offset
   icon[6 + 8] = 40;   // image size
-  BmpSpec s;
+  BmpPicture s;
   s.width = 4096;
   s.height = 8192;
   s.bpp = 32;
@@ -102,7 +102,7 @@ TEST(ReaderAllocation, HugeHeadersAreRefusedBeforeAnythingLargeIsMade) {
 TEST(ReaderAllocation, CutShortHeaderOfTheLargestSizeCostsOnlyItsTileTable) {
   // 32768 × 32768 pixels of 1 bit, with no pixel data at all: one shared
   // tile and the table of 2^18 tile references.
-  BmpSpec s;
+  BmpPicture s;
   s.width = 32768;
   s.height = 32768;
   s.bpp = 1;
