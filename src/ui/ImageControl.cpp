@@ -65,41 +65,6 @@ void convertTile(const TBitmap& b, const RgbRows& colours, int tx, int ty, int x
   for (int y = y0; y < y1; ++y) colours.toXrgb(stored.row(tx, ty * T + y), x0, x1, out.line(y));
 }
 
-// The window's own pixels a paint writes into, when Qt paints the surface
-// into an image of 0xFFRRGGBB words at one device pixel per picture pixel
-// (the window's back buffer, as on X11, Wayland's shared memory and the
-// offscreen screen): converting the picture's pixels straight there spares
-// both the shown copies and the copy from them. `origin` is where the
-// surface's top left corner lies in the image, `within` the part of the
-// surface the paint may write (Qt's clip of it, inside the image).
-struct WindowPixels {
-  QImage* image = nullptr;
-  QPoint origin;
-  QRegion within;
-};
-
-WindowPixels windowPixels(QPainter& painter, const QWidget& surface) {
-  QPaintEngine* engine = painter.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster || surface.devicePixelRatioF() != 1.0) return {};
-  QPaintDevice* device = engine->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return {};
-  auto* image = static_cast<QImage*>(device);
-  const QImage::Format f = image->format();
-  // An image sharing its pixels would get pixels of its own at the first
-  // write, which the window would never show.
-  if (!image->isDetached() || image->devicePixelRatio() != 1.0 ||
-      (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)) {
-    return {};
-  }
-  const QTransform t = painter.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy())) return {};
-  const QPoint origin(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-  QRegion within(image->rect());
-  const QRegion system = engine->systemClip();
-  if (!system.isEmpty()) within &= system;
-  if (painter.hasClipping()) within &= painter.clipRegion().translated(origin);
-  return {image, origin, within.translated(-origin)};
-}
 }  // namespace
 
 ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
@@ -240,51 +205,61 @@ const QImage& ImageControl::shownTile(int tx, int ty) {
   return tile;
 }
 
-// Only the parts of the picture Qt asks for are painted, tile by tile, from
-// the bitmap's storage or the tiles' shown copies.
+// Only the parts of the picture Qt asks for are painted, tile by tile,
+// straight into the window's pixels or from the bitmap's storage or the
+// tiles' shown copies.
 void ImageControl::paintEvent(QPaintEvent* event) {
   // A paint that comes before the queued take (a grab), or after writes
   // that nobody reported, shows the bitmap as it is now.
   takeWritten();
-  QPainter painter(this);
   QRegion region = event->region();
+  const QRect picture = bitmap_ ? QRect(0, 0, bitmap_->Width(), bitmap_->Height()) : QRect();
+  // At one device pixel per picture pixel the picture's pixels are
+  // converted straight into the window's: no shown copies, no copy from
+  // them, no painter.
+  QPoint offset;
+  const WindowPixels window = WindowPixels::of(sharedPainter() ? nullptr : redirected(&offset), offset,
+                                               devicePixelRatioF());
+  if (window.image && region.subtracted(picture).isEmpty()) {
+    if (reading_) {
+      writePixels(window, *reading_, region & readingArea_);
+      region -= readingArea_;
+    }
+    writePixels(window, *bitmap_, region);
+    return;
+  }
+  QPainter painter(this);
   if (reading_) {
     paintBitmap(painter, *reading_, region & readingArea_, false);
     region -= readingArea_;
   }
-  const QRect picture = bitmap_ ? QRect(0, 0, bitmap_->Width(), bitmap_->Height()) : QRect();
   // The surface is as large as its picture; should it ever be larger, the
   // rest shows the window's colour.
   for (const QRect& rest : region.subtracted(picture)) painter.fillRect(rest, palette().window());
   if (!picture.isEmpty()) paintBitmap(painter, *bitmap_, region, true);
 }
 
-// At one device pixel per picture pixel the picture's pixels are converted
-// straight into the window's. Elsewhere pictures of other formats than
-// plain 32 bits are painted from the tiles' shown copies (kept: the
-// surface's own picture) or from copies made for this paint alone (a
-// picture still being read, whose tiles change).
-void ImageControl::paintBitmap(QPainter& painter, const TBitmap& b, const QRegion& region, bool keepCopies) {
-  const QRect picture(0, 0, b.Width(), b.Height());
-  if (const WindowPixels window = windowPixels(painter, *this); window.image) {
-    // A tile's row is converted to its own columns: the words handed on are
-    // those of the tile's column 0, of which only the painted part is
-    // written (the word for a column left of the window is never touched).
-    const RgbRows colours(b);
-    const tiles::Reader stored(b);
-    std::uint8_t* bits = window.image->bits();
-    const qsizetype stride = window.image->bytesPerLine();
-    for (const QRect& rect : region & window.within & picture) {
-      for (const tiles::Piece cols : tiles::pieces(rect.left(), rect.right() + 1)) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-          auto* line = reinterpret_cast<std::uint32_t*>(bits + static_cast<qsizetype>(y + window.origin.y()) * stride);
-          colours.toXrgb(stored.row(cols.tile, y), cols.x0 - cols.base, cols.x1 - cols.base,
-                         line + (window.origin.x() + cols.base));
-        }
+// A tile's row is converted to its own columns: the words handed on are
+// those of the tile's column 0, of which only the painted part is written
+// (the word for a column left of the window is never touched).
+void ImageControl::writePixels(const WindowPixels& window, const TBitmap& b, const QRegion& region) {
+  const RgbRows colours(b);
+  const tiles::Reader stored(b);
+  for (const QRect& rect : region & window.within & QRect(0, 0, b.Width(), b.Height())) {
+    for (const tiles::Piece cols : tiles::pieces(rect.left(), rect.right() + 1)) {
+      for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        colours.toXrgb(stored.row(cols.tile, y), cols.x0 - cols.base, cols.x1 - cols.base,
+                       window.line(y) + cols.base);
       }
     }
-    return;
   }
+}
+
+// Pictures of other formats than plain 32 bits are painted from the tiles'
+// shown copies (kept: the surface's own picture) or from copies made for
+// this paint alone (a picture still being read, whose tiles change).
+void ImageControl::paintBitmap(QPainter& painter, const TBitmap& b, const QRegion& region, bool keepCopies) {
+  const QRect picture(0, 0, b.Width(), b.Height());
   const tiles::Reader stored(b);
   const bool direct = shownDirectly(b);
   constexpr int T = TBitmap::kTile;

@@ -35,6 +35,7 @@
 
 #include "engine/Ports.h"
 #include "graphics/TBitmap.h"
+#include "ui/WindowPixels.h"
 
 class FrameClock;
 class QPainter;
@@ -143,6 +144,7 @@ class ImageControl : public QWidget, public PictureSurface {
   // Tile i in the window surface's own pixel format, made on first use.
   const QImage& shownTile(int tx, int ty);
   void repaintNow(const QRect& area);
+  void writePixels(const WindowPixels& window, const TBitmap& b, const QRegion& region);
   void paintBitmap(QPainter& painter, const TBitmap& b, const QRegion& region, bool keepCopies);
   void describeSize();
 

@@ -8,7 +8,6 @@
 #include <QStyleHints>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -18,6 +17,7 @@
 #include <cmath>
 
 #include "ui/ImageControl.h"
+#include "ui/WindowPixels.h"
 
 namespace {
 // A scroll bar arrow's step, in pixels; a wheel notch scrolls the desktop's
@@ -46,13 +46,23 @@ class BarStyle : public QProxyStyle {
       QProxyStyle::drawControl(element, option, painter, widget);
       return;
     }
-    // The dither's two colours, mixed.
-    const QColor light = option->palette.light().color(), face = option->palette.window().color();
-    const QColor groove = (option->state & State_Sunken)
-                              ? option->palette.dark().color()
-                              : QColor((light.red() + face.red()) / 2, (light.green() + face.green()) / 2,
-                                       (light.blue() + face.blue()) / 2);
-    painter->fillRect(option->rect, groove);
+    painter->fillRect(option->rect, groove(option->palette, (option->state & State_Sunken) != 0));
+  }
+  // A page's colour, pressed or not: the dither's two colours, mixed.
+  static QColor groove(const QPalette& palette, bool sunken) {
+    if (sunken) return palette.dark().color();
+    const QColor light = palette.light().color(), face = palette.window().color();
+    return {(light.red() + face.red()) / 2, (light.green() + face.green()) / 2, (light.blue() + face.blue()) / 2};
+  }
+  // The slider drawn for these, if it has been.
+  const QImage* keptSlider(Qt::Orientation orientation, QSize size, qreal ratio, const QPalette& palette,
+                            bool enabled) const {
+    const Slider& kept = orientation == Qt::Horizontal ? across_ : down_;
+    if (kept.picture.isNull() || kept.size != size || kept.ratio != ratio || kept.colours != palette.cacheKey() ||
+        kept.enabled != enabled) {
+      return nullptr;
+    }
+    return &kept.picture;
   }
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                           const QWidget* widget) const override;
@@ -69,11 +79,11 @@ class BarStyle : public QProxyStyle {
       QProxyStyle::drawControl(CE_ScrollBarSlider, option, painter, widget);
       return;
     }
-    Slider& kept = (option->state & State_Horizontal) ? across_ : down_;
+    const Qt::Orientation orientation = (option->state & State_Horizontal) ? Qt::Horizontal : Qt::Vertical;
+    Slider& kept = orientation == Qt::Horizontal ? across_ : down_;
     const bool enabled = (option->state & State_Enabled) != 0;
-    if (kept.picture.isNull() || kept.size != option->rect.size() || kept.ratio != ratio ||
-        kept.colours != option->palette.cacheKey() || kept.enabled != enabled) {
-      QPixmap picture(option->rect.size() * ratio);
+    if (!keptSlider(orientation, option->rect.size(), ratio, option->palette, enabled)) {
+      QImage picture(option->rect.size() * ratio, QImage::Format_RGB32);
       picture.setDevicePixelRatio(ratio);
       QPainter onPicture(&picture);
       QStyleOption at(*option);
@@ -81,10 +91,10 @@ class BarStyle : public QProxyStyle {
       QProxyStyle::drawControl(CE_ScrollBarSlider, &at, &onPicture, widget);
       kept = Slider{picture, option->rect.size(), ratio, option->palette.cacheKey(), enabled};
     }
-    painter->drawPixmap(option->rect.topLeft(), kept.picture);
+    painter->drawImage(option->rect.topLeft(), kept.picture);
   }
   struct Slider {
-    QPixmap picture;
+    QImage picture;
     QSize size;
     qreal ratio = 0;
     qint64 colours = 0;
@@ -95,7 +105,9 @@ class BarStyle : public QProxyStyle {
 
 // A bar whose wheel step repaints only where its slider was and now is: the
 // pages are one flat colour, so no other pixel of the bar changes, and the
-// arrows, most of a bar's repaint, are left as they are.
+// arrows, most of a bar's repaint, are left as they are. Such a repaint,
+// with no part of the bar held down, is the page's colour and the slider's
+// kept picture, painted without the style's walk over all the bar's parts.
 class Bar : public QScrollBar {
  public:
   Bar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
@@ -113,7 +125,7 @@ class Bar : public QScrollBar {
   }
   void paintEvent(QPaintEvent* event) override {
     painting_ = event->rect();
-    QScrollBar::paintEvent(event);
+    if (!paintSliderAlone(*event)) QScrollBar::paintEvent(event);
     painting_ = QRect();
     painted_ = slider();
   }
@@ -125,20 +137,110 @@ class Bar : public QScrollBar {
   }
   void changeEvent(QEvent* event) override {
     painted_ = QRect();
+    track_ = Track();
     QScrollBar::changeEvent(event);
+  }
+  // While a button is down on the bar, a part of it may be drawn pressed.
+  void mousePressEvent(QMouseEvent* event) override {
+    held_ = true;
+    QScrollBar::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QScrollBar::mouseReleaseEvent(event);
+    held_ = event->buttons() != Qt::NoButton;
   }
 
  private:
+  // The slider's places for a size and range of the bar: the style moves
+  // it from its place at the start, `first`, by sliderPositionFromValue
+  // over `travel` pixels. `linear` only once a place between the ends was
+  // found where that puts it; otherwise the style is asked every time.
+  struct Track {
+    QSize size;
+    Qt::Orientation orientation = Qt::Horizontal;
+    int minimum = 0, maximum = -1, page = 0;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    bool inverted = false;
+    QRect first, groove;
+    int travel = 0;
+    bool linear = false;
+  };
+
+  // Where the style puts the slider at the bar's position now.
   QRect slider() const {
+    const Track& t = track();
+    if (!t.linear) return styleRect(QStyle::SC_ScrollBarSlider, sliderPosition());
+    const int at = QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(), t.travel);
+    return orientation() == Qt::Horizontal ? t.first.translated(at, 0) : t.first.translated(0, at);
+  }
+
+  QRect styleRect(QStyle::SubControl part, int position) const {
     QStyleOptionSlider option;
     initStyleOption(&option);
-    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    option.sliderPosition = position;
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
+  }
+
+  const Track& track() const {
+    if (track_.size == size() && track_.orientation == orientation() && track_.minimum == minimum() &&
+        track_.maximum == maximum() && track_.page == pageStep() && track_.direction == layoutDirection() &&
+        track_.inverted == invertedAppearance()) {
+      return track_;
+    }
+    Track t;
+    t.size = size();
+    t.orientation = orientation();
+    t.minimum = minimum();
+    t.maximum = maximum();
+    t.page = pageStep();
+    t.direction = layoutDirection();
+    t.inverted = invertedAppearance();
+    t.first = styleRect(QStyle::SC_ScrollBarSlider, minimum());
+    t.groove = styleRect(QStyle::SC_ScrollBarGroove, minimum());
+    const QRect last = styleRect(QStyle::SC_ScrollBarSlider, maximum());
+    const bool across = orientation() == Qt::Horizontal;
+    t.travel = across ? last.left() - t.first.left() : last.top() - t.first.top();
+    const auto placed = [&](int position) {
+      const int at = QStyle::sliderPositionFromValue(minimum(), maximum(), position, t.travel);
+      return styleRect(QStyle::SC_ScrollBarSlider, position) ==
+             (across ? t.first.translated(at, 0) : t.first.translated(0, at));
+    };
+    t.linear = last.size() == t.first.size() && t.travel >= 0 && layoutDirection() == Qt::LeftToRight &&
+               !invertedAppearance() && placed(minimum() + (maximum() - minimum()) / 3) &&
+               placed(maximum() - (maximum() - minimum()) / 7);
+    track_ = t;
+    return track_;
+  }
+
+  bool paintSliderAlone(const QPaintEvent& event) {
+    if (painted_.isNull() || held_ || isSliderDown() || !isEnabled()) return false;
+    const Track& t = track();
+    if (!t.linear || !t.groove.contains(event.rect())) return false;
+    const auto* look = dynamic_cast<const BarStyle*>(style());
+    const qreal ratio = devicePixelRatioF();
+    const QRect at = slider();
+    const QImage* picture = look ? look->keptSlider(orientation(), at.size(), ratio, palette(), true) : nullptr;
+    if (!picture || ratio != std::round(ratio)) return false;
+    const QColor groove = BarStyle::groove(palette(), false);
+    QPoint offset;
+    if (const WindowPixels window = WindowPixels::of(sharedPainter() ? nullptr : redirected(&offset), offset, ratio);
+        window.image) {
+      window.fill(event.rect(), groove.rgb());
+      window.copy(at.topLeft(), *picture);
+      return true;
+    }
+    QPainter painter(this);
+    painter.fillRect(event.rect(), groove);
+    painter.drawImage(at.topLeft(), *picture);
+    return true;
   }
 
   QRect painting_;
   // Where the slider was last painted; null before the first paint and
   // after a change that repaints the whole bar.
   QRect painted_;
+  mutable Track track_;
+  bool held_ = false;
 };
 
 // Only the parts of a bar within the paint are drawn.

@@ -286,18 +286,38 @@ TEST_F(RepaintTest, PaintsAtMostOnceAFrameAndMissNothing) {
 }
 
 // The coordinate panels draw their texts their own way: pixel for pixel as
-// a label of the same size, frame and font shows them.
+// a label of the same size, frame and font shows them, both in a grab and
+// in the window, where a new text is written straight into the window's
+// pixels (texts too wide for the panel, or whose glyphs' ink meets, are
+// drawn by the painter there too).
 TEST_F(RepaintTest, CoordinatePanelsShowTheirTextsAsALabelDoes) {
   QLabel* panel = w->stbrkresleniPanels[1];
   QLabel label(w->stbrkresleni);
   label.setGeometry(panel->geometry());
   label.setFrameStyle(panel->frameStyle());
   label.setIndent(panel->indent());
-  label.setAutoFillBackground(panel->autoFillBackground());
-  label.show();
-  for (const char* text : {"X=0", "X=-32768", "Y=527", "Y=", "X=1234567890", "Y=-1"}) {
+  label.setAutoFillBackground(true);
+  const auto inWindow = [&] {
+    paintWaiting(*w);
+    return w->screen()
+        ->grabWindow(w->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32)
+        .copy(QRect(panel->mapTo(w.get(), QPoint(0, 0)), panel->size()));
+  };
+  for (const char* text : {"X=0", "X=-32768", "Y=527", "Y=", "X=1234567890", "Y=-1", "Y=4096", "AVAW", "X=-0"}) {
     panel->setText(QString::fromLatin1(text));
     label.setText(QString::fromLatin1(text));
-    EXPECT_EQ(panel->grab().toImage(), label.grab().toImage()) << text;
+    const QImage drawn = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(panel->grab().toImage().convertToFormat(QImage::Format_RGB32), drawn) << text;
+    EXPECT_EQ(inWindow(), drawn) << text;
+  }
+  // Texts enough to fill the panel's store of glyphs at many fractions of
+  // a pixel, and to empty it again.
+  for (int n = -40000; n <= 40000; n += 997) {
+    const QString text = QStringLiteral("Y=%1").arg(n);
+    panel->setText(text);
+    label.setText(text);
+    EXPECT_EQ(inWindow(), label.grab().toImage().convertToFormat(QImage::Format_RGB32)) << n;
   }
 }
