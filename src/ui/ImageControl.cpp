@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QRegion>
@@ -64,7 +63,6 @@ void convertTile(const TBitmap& b, const RgbRows& colours, int tx, int ty, int x
   x1 = std::min(x1, b.Width() - tx * T);
   for (int y = y0; y < y1; ++y) colours.toXrgb(stored.row(tx, ty * T + y), x0, x1, out.line(y));
 }
-
 }  // namespace
 
 ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {

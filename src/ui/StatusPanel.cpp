@@ -55,8 +55,7 @@ void StatusPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void StatusPanel::dropCells() {
-  for (Cell& c : atWhole_) c = Cell();
-  atFraction_.clear();
+  cells_.clear();
   cellsFormat_ = QImage::Format_Invalid;
 }
 
@@ -104,7 +103,7 @@ void StatusPanel::paintEvent(QPaintEvent* event) {
     QPoint offset;
     const WindowPixels window =
         WindowPixels::of(sharedPainter() ? nullptr : redirected(&offset), offset, devicePixelRatioF());
-    if (window.image && writeStraight(event->rect(), line, window)) return;
+    if (window.image && writeStraight(event->rect(), line, background.color().rgb(), window)) return;
   }
   QPainter painter(this);
   painter.fillRect(event->rect(), background);
@@ -134,14 +133,14 @@ void StatusPanel::paintEvent(QPaintEvent* event) {
 // Each glyph's inked columns are copied from its cell onto the background;
 // where two glyphs' ink would meet, the label's blending of one over the
 // other is left to the painter.
-bool StatusPanel::writeStraight(const QRect& area, const Line& line, const WindowPixels& window) {
+bool StatusPanel::writeStraight(const QRect& area, const Line& line, QRgb background, const WindowPixels& window) {
   const QImage::Format format = window.image->format();
   if (format != cellsFormat_) {
     dropCells();
     cellsFormat_ = format;
   }
   // The cells of this text are kept while it is written.
-  if (static_cast<qsizetype>(atFraction_.size()) + line.characters.size() > kMostCells) atFraction_.clear();
+  if (static_cast<qsizetype>(cells_.size()) + line.characters.size() > kMostCells) cells_.clear();
   QVarLengthArray<std::pair<const Cell*, int>, 16> placed;
   int inkedTo = INT_MIN;
   for (qsizetype i = 0; i < line.characters.size(); ++i) {
@@ -153,7 +152,7 @@ bool StatusPanel::writeStraight(const QRect& area, const Line& line, const Windo
     inkedTo = whole + c.right;
     placed.push_back({&c, whole});
   }
-  window.fill(area, palette().brush(backgroundRole()).color().rgb());
+  window.fill(area, background);
   for (const auto& [c, at] : placed) {
     const int columns = c->right - c->left;
     window.copy(QPoint(at + c->left, 0), c->pixels.data(), columns, QSize(columns, height()), area);
@@ -161,18 +160,13 @@ bool StatusPanel::writeStraight(const QRect& area, const Line& line, const Windo
   return true;
 }
 
+// Pen positions are sums of advances in 64ths of a pixel. A font whose
+// advances fall at many fractions would make a cell for each of them: the
+// cells kept stay few (dropped before a text is written).
 const StatusPanel::Cell& StatusPanel::cell(qsizetype character, qreal fraction, QImage::Format format) {
-  if (fraction == 0) {
-    Cell& c = atWhole_[character];
-    if (!c.drawn) c = drawCell(character, 0, format);
-    return c;
-  }
-  // Pen positions are sums of advances in 64ths of a pixel. A font whose
-  // advances fall at many fractions would make a cell for each of them:
-  // the cells kept stay few (dropped before a text is written).
   const quint64 key = (static_cast<quint64>(character) << 32) | static_cast<quint32>(std::lround(fraction * 4096));
-  if (const auto kept = atFraction_.find(key); kept != atFraction_.end()) return kept->second;
-  return atFraction_.emplace(key, drawCell(character, fraction, format)).first->second;
+  if (const auto kept = cells_.find(key); kept != cells_.end()) return kept->second;
+  return cells_.emplace(key, drawCell(character, fraction, format)).first->second;
 }
 
 // The glyph alone, drawn as the painter draws it in a text at a pen
@@ -180,7 +174,6 @@ const StatusPanel::Cell& StatusPanel::cell(qsizetype character, qreal fraction, 
 // nothing of it is cut off (a cell not whole where that cannot be told).
 StatusPanel::Cell StatusPanel::drawCell(qsizetype character, qreal fraction, QImage::Format format) {
   Cell c;
-  c.drawn = true;
   const int pen = std::max(height(), 8);
   const int width = static_cast<int>(std::ceil(alone_[character])) + 2 * pen;
   QImage picture(width, height(), format);

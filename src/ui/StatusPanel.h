@@ -6,7 +6,6 @@
 // drawn once over its background. What it shows is what the label shows.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -41,9 +40,8 @@ class StatusPanel : public QLabel {
   // A glyph drawn alone over the panel's background at a pen position with
   // some fraction: the columns [left, right) from the pen's whole pixel its
   // ink reaches, and their pixels, row by row over the panel's height.
-  // `drawn` once drawn; `whole` where it could be (nothing cut off).
+  // `whole` where it could be drawn so (nothing cut off).
   struct Cell {
-    bool drawn = false;
     bool whole = false;
     int left = 0;
     int right = 0;
@@ -64,7 +62,7 @@ class StatusPanel : public QLabel {
   // label draws itself.
   bool layOut(Line& line);
   qreal baseline() const;
-  bool writeStraight(const QRect& area, const Line& line, const WindowPixels& window);
+  bool writeStraight(const QRect& area, const Line& line, QRgb background, const WindowPixels& window);
   const Cell& cell(qsizetype character, qreal fraction, QImage::Format format);
   Cell drawCell(qsizetype character, qreal fraction, QImage::Format format);
   void dropCells();
@@ -74,10 +72,9 @@ class StatusPanel : public QLabel {
   QVector<qreal> alone_;
   QVector<float> followed_;
   // The cells drawn for the panel as it is (any change to it, its size or
-  // its look drops them), in the pixel format of `cellsFormat_`: those at
-  // whole pixels by character, the others by character and fraction.
+  // its look drops them), in the pixel format of `cellsFormat_`, by
+  // character and fraction; a map whose cells stay where they are as others
+  // are added.
   QImage::Format cellsFormat_ = QImage::Format_Invalid;
-  std::array<Cell, '~' - ' ' + 1> atWhole_;
-  // (A map whose cells stay where they are as others are added.)
-  std::unordered_map<quint64, Cell> atFraction_;
+  std::unordered_map<quint64, Cell> cells_;
 };

@@ -220,7 +220,7 @@ class Bar : public QScrollBar {
     const qreal ratio = devicePixelRatioF();
     const QRect at = slider();
     const QImage* picture = look ? look->keptSlider(orientation(), at.size(), ratio, palette(), true) : nullptr;
-    if (!picture || ratio != std::round(ratio)) return false;
+    if (!picture) return false;  // a slider is kept at whole-number scales only
     const QColor groove = BarStyle::groove(palette(), false);
     QPoint offset;
     if (const WindowPixels window = WindowPixels::of(sharedPainter() ? nullptr : redirected(&offset), offset, ratio);

@@ -3,7 +3,6 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <algorithm>
-#include <cstring>
 
 WindowPixels WindowPixels::of(QPaintDevice* device, QPoint offset, qreal ratio) {
   if (!device || ratio != 1.0 || device->devType() != QInternal::Image) return {};
